@@ -1,0 +1,81 @@
+// The test desktop: a headless session under the virtual clock, driven and watched by tests.
+#pragma once
+
+#include "platform/session.h"
+#include "platform/user.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace telva {
+
+class TestDesktop : public SessionObserver {
+ public:
+  struct Box {
+    HWND hwnd;
+    std::string text;
+    std::string caption;
+    UINT style;
+  };
+
+  // A fresh user data folder and a session on the virtual clock.
+  explicit TestDesktop(SessionOptions options = VirtualOptions());
+  ~TestDesktop() override;
+  TestDesktop(const TestDesktop&) = delete;
+  TestDesktop& operator=(const TestDesktop&) = delete;
+
+  static SessionOptions VirtualOptions();
+
+  const std::string& Home() const { return home_; }
+  std::string WindowsDir() const;
+  std::string SuiteDir() const;
+
+  // Runs every task that can run without moving the clock.
+  void RunUntilIdle();
+  // Moves the virtual clock forward by ms, running every task, timer and
+  // time-out that falls due on the way.
+  void Advance(std::uint64_t ms);
+  // Runs fn as a task of its own, with the clock moving as the tasks wait,
+  // until fn returns (or limitMs of virtual time have passed: the test fails).
+  void RunInTask(std::function<void()> fn, std::uint64_t limitMs = 3600 * 1000);
+  // WinExec from the desktop.
+  UINT Start(const std::string& cmdLine);
+
+  // Message boxes: every box shown, and how new boxes are answered:
+  // kDefaultButton (the default), 0 (left open for the test to answer), or an id.
+  static constexpr int kDefaultButton = -1;
+  void AnswerBoxesWith(int answer) { boxAnswer_ = answer; }
+  const std::vector<Box>& Boxes() const { return boxes_; }
+  void ClearBoxes() { boxes_.clear(); }
+  // The boxes still open, oldest first.
+  std::vector<HWND> OpenBoxes() const;
+  // Presses a box's button.
+  void Answer(HWND box, int id);
+
+  int Beeps() const { return static_cast<int>(beeps_.size()); }
+  const std::vector<UINT>& BeepTypes() const { return beeps_; }
+  const std::vector<std::string>& DebugLines() const { return debug_; }
+  void ClearObservations();
+
+  // Files below the user data folder.
+  static void WriteFile(const std::string& path, const std::string& content);
+  static std::string ReadFile(const std::string& path);
+  static bool FileExists(const std::string& path);
+
+  // SessionObserver
+  void OnBeep(UINT type) override;
+  void OnDebugOutput(std::string_view line) override;
+  int OnMessageBox(HWND box, std::string_view text, std::string_view caption, UINT style) override;
+
+ private:
+  std::string home_;
+  std::string oldCwd_;
+  int boxAnswer_ = kDefaultButton;
+  std::vector<Box> boxes_;
+  std::vector<UINT> beeps_;
+  std::vector<std::string> debug_;
+};
+
+}  // namespace telva
