@@ -205,6 +205,12 @@ TEST_F(PathsTest, RelativePathsStayRelativeToTheCurrentDirectory) {
   for (const Case& c : cases) EXPECT_EQ(MapDosPath(c.dos), c.expected) << c.dos;
 }
 
+TEST_F(PathsTest, NamesBeyondAsciiAreFoundInAnyCase) {
+  Touch("c/telva/\xC3\xBC" "bersicht.txt");  // "übersicht.txt"
+  EXPECT_EQ(MapDosPath("C:\\TELVA\\\xC3\x9C" "BERSICHT.TXT"),
+            home_ + "/c/telva/\xC3\xBC" "bersicht.txt");
+}
+
 TEST_F(PathsTest, OfNamesDifferingOnlyInCaseTheSmallestIsFound) {
   Touch("telva/dial2.job");
   Touch("telva/DIAL2.JOB");

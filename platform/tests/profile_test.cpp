@@ -87,7 +87,9 @@ constexpr const char* kDialing =
     "QuotedNumber=\"42\"\n"
     "Inner=  2 3\n"
     "[Profile]\n"
-    "Description=B\xC3\xBCro K\xC3\xB6ln\n";
+    "Description=B\xC3\xBCro K\xC3\xB6ln\n"
+    "[B\xC3\xBCro]\n"
+    "K\xC3\xB6ln=1\n";
 
 TEST_F(ProfileTest, ValuesReadAsWindowsReadsThem) {
   WriteIni("telva.ini", kDialing);
@@ -115,6 +117,9 @@ TEST_F(ProfileTest, ValuesReadAsWindowsReadsThem) {
       {"Nowhere", "R", "default", "default"},
       {"Profile", "R", "default", "default"},         // keys belong to their section
       {"Profile", "Description", "x", "B\xC3\xBCro K\xC3\xB6ln"},
+      {"B\xC3\x9C" "RO", "K\xC3\x96ln", "x", "1"},           // "BÜRO"/"Köln": Unicode-aware
+      {"b\xC3\xBCro", "k\xC3\xB6LN", "x", "1"},
+      {"Buro", "Koln", "x", "x"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(Get(c.section, c.key, c.def, "telva.ini"), c.expected) << c.section << "/" << c.key;
