@@ -1,6 +1,8 @@
 // The user data folder and DOS path mapping: where the suite's files live on this system.
 #include "platform/paths.h"
 
+#include "platform/kernel.h"
+
 #include <dirent.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -8,7 +10,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -71,7 +72,13 @@ std::string HomeSubdirectory(const char* name) {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool EqualNoCase(std::string_view a, std::string_view b) {
+// A folder is scanned name by name: plain ASCII names are compared here,
+// the rest by the platform's Unicode-aware compare.
+bool SameName(std::string_view a, std::string_view b) {
+  bool ascii = true;
+  for (char c : a) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  for (char c : b) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (!ascii) return EqualNoCase(a, b);
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
@@ -92,7 +99,7 @@ bool FindEntryNoCase(const std::string& dir, std::string_view name, std::string&
   bool any = false;
   while (dirent* e = readdir(d)) {
     std::string_view entry(e->d_name);
-    if (!EqualNoCase(entry, name)) continue;
+    if (!SameName(entry, name)) continue;
     if (!any || entry < found) found = std::string(entry);
     any = true;
   }
@@ -136,18 +143,9 @@ std::string WindowsDirectory() { return HomeSubdirectory("windows"); }
 
 UINT GetWindowsDirectory(LPSTR buf, UINT size) {
   std::string dir = WindowsDirectory();
-  if (!buf || size == 0 || dir.size() >= size) {
-    // Cut, as every fixed-width text, at a character boundary.
-    if (buf && size > 0) {
-      std::size_t n = size - 1;
-      while (n > 0 && (static_cast<unsigned char>(dir[n]) & 0xC0) == 0x80) --n;
-      std::memcpy(buf, dir.data(), n);
-      buf[n] = '\0';
-    }
-    return static_cast<UINT>(dir.size() + 1);
-  }
-  std::memcpy(buf, dir.c_str(), dir.size() + 1);
-  return static_cast<UINT>(dir.size());
+  // Cut, as every fixed-width text, at a character boundary.
+  CopyText(buf, size, dir);
+  return static_cast<UINT>(buf && dir.size() < size ? dir.size() : dir.size() + 1);
 }
 
 std::string SuiteDirectory() { return HomeSubdirectory("telva"); }

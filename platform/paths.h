@@ -38,9 +38,9 @@ std::string ProgramDirectory();
 // relative path stays relative to the current directory. Each component of
 // what exists is then found without regard to letter case.
 std::string MapDosPath(std::string_view path);
-// Finds each existing component of `path` without regard to ASCII letter
-// case ("Telva.ini" finds "telva.ini"); from the first component that is
-// not there, the rest stays as given.
+// Finds each existing component of `path` without regard to letter case
+// ("Telva.ini" finds "telva.ini"; Unicode-aware, as EqualNoCase); from the
+// first component that is not there, the rest stays as given.
 std::string FindExistingPathNoCase(std::string_view path);
 
 // Where an ini file lives: a bare name in the Windows directory, a name with

@@ -1,6 +1,7 @@
 // Private profiles: ini files parsed once, kept while unchanged on disk, written through safely.
 #include "platform/profile.h"
 
+#include "platform/kernel.h"
 #include "platform/paths.h"
 
 #include <fcntl.h>
@@ -94,8 +95,13 @@ std::string_view Trim(std::string_view s) {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// ASCII letters fold; other bytes (UTF-8) compare as they are.
-bool EqualNoCase(std::string_view a, std::string_view b) {
+// Names are compared many times per lookup: plain ASCII ones here, the rest
+// by the platform's Unicode-aware compare.
+bool SameName(std::string_view a, std::string_view b) {
+  bool ascii = true;
+  for (char c : a) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  for (char c : b) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+  if (!ascii) return EqualNoCase(a, b);
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
@@ -105,16 +111,6 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
 std::string_view Unquote(std::string_view v) {
   if (v.size() >= 2 && v.front() == '"' && v.back() == '"') return v.substr(1, v.size() - 2);
   return v;
-}
-
-// How many bytes of s fit in max without splitting a UTF-8 character.
-std::size_t CutLength(std::string_view s, std::size_t max) {
-  if (s.size() <= max) return s.size();
-  std::size_t n = max;
-  for (int back = 0; back < 3 && n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80; ++back) --n;
-  // Not UTF-8 after all: cut where the bytes run out.
-  if ((static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) n = max;
-  return n;
 }
 
 void Classify(Line& line) {
@@ -276,15 +272,15 @@ bool SaveAndCache(const std::string& path, IniText text) {
 const Line* FindEntry(const IniText& t, std::string_view section, std::string_view key) {
   bool inSection = false;
   for (const Line& l : t.lines) {
-    if (l.kind == LineKind::Section) inSection = EqualNoCase(l.name, section);
-    else if (inSection && l.kind == LineKind::Entry && EqualNoCase(l.name, key)) return &l;
+    if (l.kind == LineKind::Section) inSection = SameName(l.name, section);
+    else if (inSection && l.kind == LineKind::Entry && SameName(l.name, key)) return &l;
   }
   return nullptr;
 }
 
 void AddUnique(std::vector<std::string>& names, const std::string& name) {
   for (const std::string& n : names)
-    if (EqualNoCase(n, name)) return;
+    if (SameName(n, name)) return;
   names.push_back(name);
 }
 
@@ -300,17 +296,14 @@ std::vector<std::string> KeyNames(const IniText& t, std::string_view section) {
   std::vector<std::string> names;
   bool inSection = false;
   for (const Line& l : t.lines) {
-    if (l.kind == LineKind::Section) inSection = EqualNoCase(l.name, section);
+    if (l.kind == LineKind::Section) inSection = SameName(l.name, section);
     else if (inSection && l.kind == LineKind::Entry) AddUnique(names, l.name);
   }
   return names;
 }
 
 UINT CopyValue(std::string_view value, LPSTR buf, int size) {
-  std::size_t n = CutLength(value, static_cast<std::size_t>(size) - 1);
-  std::memcpy(buf, value.data(), n);
-  buf[n] = '\0';
-  return static_cast<UINT>(n);
+  return static_cast<UINT>(CopyText(buf, static_cast<std::size_t>(size), value));
 }
 
 // Each name ends with a zero and the list with one more. A list that does
@@ -332,8 +325,7 @@ UINT CopyList(const std::vector<std::string>& names, LPSTR buf, int size) {
     buf[0] = '\0';
     return 0;
   }
-  std::size_t n = CutLength(list, cap - 2);
-  std::memcpy(buf, list.data(), n);
+  std::size_t n = CopyText(buf, cap - 1, list);
   std::memset(buf + n, 0, cap - n);
   return static_cast<UINT>(cap - 2);
 }
@@ -380,10 +372,10 @@ bool SetKey(IniText& t, std::string_view section, std::string_view key, std::str
   for (std::size_t i = 0; i < t.lines.size(); ++i) {
     Line& l = t.lines[i];
     if (l.kind == LineKind::Section) {
-      inSection = EqualNoCase(l.name, section);
+      inSection = SameName(l.name, section);
       if (inSection && header == SIZE_MAX) header = i + 1;
     } else if (inSection && l.kind == LineKind::Entry) {
-      if (EqualNoCase(l.name, key)) {
+      if (SameName(l.name, key)) {
         std::string text = l.name + "=" + std::string(value);
         if (text == l.text) return false;
         l = MakeLine(std::move(text), l.cr);
@@ -412,8 +404,8 @@ bool DeleteKey(IniText& t, std::string_view section, std::string_view key) {
   bool inSection = false, changed = false;
   for (std::size_t i = 0; i < t.lines.size();) {
     const Line& l = t.lines[i];
-    if (l.kind == LineKind::Section) inSection = EqualNoCase(l.name, section);
-    if (inSection && l.kind == LineKind::Entry && EqualNoCase(l.name, key)) {
+    if (l.kind == LineKind::Section) inSection = SameName(l.name, section);
+    if (inSection && l.kind == LineKind::Entry && SameName(l.name, key)) {
       t.lines.erase(t.lines.begin() + static_cast<std::ptrdiff_t>(i));
       changed = true;
     } else {
@@ -429,7 +421,7 @@ bool DeleteSection(IniText& t, std::string_view section) {
   std::vector<Line> kept;
   kept.reserve(t.lines.size());
   for (Line& l : t.lines) {
-    if (l.kind == LineKind::Section) inSection = EqualNoCase(l.name, section);
+    if (l.kind == LineKind::Section) inSection = SameName(l.name, section);
     if (inSection) changed = true;
     else kept.push_back(std::move(l));
   }

@@ -6,8 +6,8 @@
 #include <string>
 
 // File names follow IniPath: a bare name lives in the Windows directory.
-// File, section and key names are compared without regard to ASCII letter
-// case; other bytes (UTF-8) must match exactly.
+// File, section and key names are compared without regard to letter case
+// (Unicode-aware, as EqualNoCase).
 
 // Copies the value of `key` (or `def`, "" when null), cut to size - 1 bytes
 // at a character boundary, and answers its length. A null key lists the
