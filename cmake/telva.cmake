@@ -35,11 +35,16 @@ function(telva_test name)
   if(NOT ARG_SOURCES)
     return()  # a folder whose tests are not written yet
   endif()
+  # Fixtures live in tests/data beside the test sources.
+  set(data_dir ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
+  if(CMAKE_CURRENT_SOURCE_DIR MATCHES "/tests$")
+    set(data_dir ${CMAKE_CURRENT_SOURCE_DIR}/data)
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE platform_testdesktop ${ARG_LIBS} GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
-    TELVA_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+    TELVA_TEST_DATA="${data_dir}"
     TELVA_BIN_DIR="${TELVA_BIN_DIR}")
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
