@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <cstdio>
 #include <stdexcept>
 
@@ -181,6 +182,30 @@ void Wait(Waiter& waiter) {
   w.erase(std::remove(w.begin(), w.end(), &waiter), w.end());
 }
 
+namespace {
+
+std::mutex g_inboxLock;
+std::vector<std::function<void()>> g_inbox;  // work handed over by other threads
+
+void DrainInbox() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard<std::mutex> lock(g_inboxLock);
+    work.swap(g_inbox);
+  }
+  for (auto& fn : work) fn();
+}
+
+}  // namespace
+
+void RunOnSchedulerThread(std::function<void()> fn) {
+  {
+    std::lock_guard<std::mutex> lock(g_inboxLock);
+    g_inbox.push_back(std::move(fn));
+  }
+  WakeTask(nullptr);
+}
+
 void WakeTask(Task*) {
   if (g_wakeFd >= 0) {
     std::uint64_t one = 1;
@@ -194,6 +219,7 @@ Step RunStep() {
   SessionState& s = State();
   if (CurrentFiber()) throw std::logic_error("RunStep inside a task");
   PollLaunchListener();
+  DrainInbox();
   std::uint64_t now = NowMs();
 
   // A new task runs first, until its first wait.
@@ -321,8 +347,8 @@ void StartSession(const SessionOptions& options) {
   s.running = true;
   s.virtualNow = options.virtualStartMs;
   s.realStart = SteadyMs();
-  EnterSuiteDirectory();
-  if (options.clock == ClockKind::Real && g_wakeFd < 0) g_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (!EnterSuiteDirectory()) std::fprintf(stderr, "telva: cannot enter the suite folder %s\n", SuiteDirectory().c_str());
+  if (g_wakeFd < 0) g_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (options.listenForLaunches) StartLaunchListener();
   StartModules();
 }

@@ -61,6 +61,10 @@ HTASK StartTask(std::string_view name, std::function<int()> fn, HINSTANCE instan
 bool TaskAlive(HTASK task);
 int TaskExitCode(HTASK task);
 
+// From any thread (an audio callback, Qt): runs fn on the scheduler's stack at
+// its next turn and wakes the session. fn may post messages; it must not wait.
+void RunOnSchedulerThread(std::function<void()> fn);
+
 // Runs the session until every task has ended (the real launcher's loop).
 int RunSessionLoop();
 
