@@ -1,0 +1,71 @@
+// Separator-delimited text files of database rows: the column table, the writer and the reader.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "db/dbfile.h"
+#include "db/row.h"
+
+// One column: which record entry goes there. The table ends with entry -1.
+struct TS_DBImportExport {
+  const char* name;  // the caller's name of the column; not written to the file
+  std::int16_t entry;
+};
+
+// Format kind of the row operation: one line per row, every value followed by
+// blank, separator, blank, then CR LF.
+constexpr int kCsvFormat = 1;
+
+// Common base: the list separator of win.ini and the column table.
+class TC_ExpImpFile : public TCDbFile {
+ public:
+  explicit TC_ExpImpFile(TS_DBImportExport* table);
+  ~TC_ExpImpFile() override;
+  virtual std::int16_t RowOperation(int kind, TC_DbRowBase* record) = 0;
+
+  const std::string& Separator() const { return m_separator; }
+
+ protected:
+  std::string m_separatorWithBlanks;
+  std::string m_separator;
+  TS_DBImportExport* m_table;
+  std::int16_t m_columns = 0;
+};
+
+// Writes one line per row. hostPath: the path as the file dialog answers it.
+class TC_ExportFile : public TC_ExpImpFile {
+ public:
+  TC_ExportFile(const std::string& hostPath, TS_DBImportExport* table);
+  // 0 written; 1 no record or no columns; 2 written short; 10 unknown kind.
+  std::int16_t RowOperation(int kind, TC_DbRowBase* record) override;
+};
+
+// Reads one line per row into a record.
+class TC_ImportFile : public TC_ExpImpFile {
+ public:
+  TC_ImportFile(const std::string& hostPath, TS_DBImportExport* table);
+  // 0 read; 1 wrong format (no CR LF after the first line's text, a CR
+  // without LF, too few values); 2 a later line cut off by the end of the
+  // file; 10 unknown kind.
+  std::int16_t RowOperation(int kind, TC_DbRowBase* record) override;
+  // Every byte has been taken.
+  bool AtEnd() const;
+
+ private:
+  std::int16_t ReadLine(std::string& line);
+  bool ReadByte(char& byte);
+  void Rewind();
+  // Takes the next value off the front of rest.
+  std::string TakeValue(std::string_view& rest) const;
+  bool TakeQuotedValue(std::string_view& rest, std::string& value) const;
+
+  std::int16_t m_firstLine = 1;
+  // Lines are read a byte at a time; the bytes come through this buffer.
+  // Kept off the stack: task stacks are small.
+  std::vector<char> m_buffer;
+  std::size_t m_filled = 0;
+  std::size_t m_next = 0;
+};

@@ -1,0 +1,43 @@
+// What CSV export and import ask of the display, with defaults until the platform's dialogs exist.
+#include "db/display.h"
+
+#include <cstdio>
+
+namespace {
+
+// Until the platform's file dialogs exist, the choice is always cancelled.
+class TCNoFileChooser final : public TCFileChooser {
+ public:
+  std::optional<std::string> ChooseSaveFile(TWindow*, const TCFileChoice&) override { return std::nullopt; }
+  std::optional<std::string> ChooseOpenFile(TWindow*, const TCFileChoice&) override { return std::nullopt; }
+};
+
+TCNoFileChooser g_noFileChooser;
+TCFileChooser* g_fileChooser = &g_noFileChooser;
+
+// Until the platform's message box is wired, the text still reaches someone.
+void PrintMessage(TWindow*, const char* text) { std::fprintf(stderr, "Stovik: %s\n", text); }
+TCMessageBoxFunction g_messageBox = &PrintMessage;
+
+void NoCursor(bool) {}
+TCWaitCursorFunction g_waitCursor = &NoCursor;
+
+}  // namespace
+
+TCFileChooser& FileChooser() { return *g_fileChooser; }
+
+void SetFileChooser(TCFileChooser* chooser) {
+  g_fileChooser = chooser ? chooser : &g_noFileChooser;
+}
+
+void StovikMessageBox(TWindow* parent, const char* text) { g_messageBox(parent, text); }
+
+void SetStovikMessageBox(TCMessageBoxFunction function) {
+  g_messageBox = function ? function : &PrintMessage;
+}
+
+void StovikWaitCursor(bool wait) { g_waitCursor(wait); }
+
+void SetStovikWaitCursor(TCWaitCursorFunction function) {
+  g_waitCursor = function ? function : &NoCursor;
+}

@@ -1,0 +1,96 @@
+// CSV export and import of a record database through the file dialogs.
+#include <cstring>
+#include <vector>
+
+#include "db/csvfile.h"
+#include "db/directorsaver.h"
+#include "db/display.h"
+#include "db/stovik.h"
+
+namespace {
+
+constexpr const char* kCsvFilter = "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*|";
+constexpr const char* kCsvExtension = "csv";
+
+}  // namespace
+
+std::int16_t TC_Stovik::Export(TWindow* parent, TS_DBImportExport* table) {
+  const TCFileChoice choice{kCsvFilter, kCsvExtension, "", "",
+                            kChooseHideReadOnly | kChooseOverwritePrompt | kChoosePathMustExist};
+  TCDirectorSaver saver(1);
+  const auto path = FileChooser().ChooseSaveFile(parent, choice);
+  if (!path) return 1;
+
+  // Opening the database itself for writing would empty it.
+  if (m_file.IsSameFileAs(*path)) {
+    StovikMessageBox(parent, "File open error");
+    return 2;
+  }
+  TC_ExportFile file(*path, table);
+  if (!file.IsOpen()) {
+    StovikMessageBox(parent, "File open error");
+    return 2;
+  }
+
+  StovikWaitCursor(true);
+  std::int16_t written = 0;
+  for (auto code = IterStart(); code == kStovikRead && written == 0; code = MoveToNextRow())
+    written = file.RowOperation(kCsvFormat, m_row);
+  StovikWaitCursor(false);
+
+  std::int16_t answer = 0;
+  if (written != 0) {
+    StovikMessageBox(parent, "Export failed");
+    answer = 3;
+  }
+  file.Close();
+  return answer;
+}
+
+std::int16_t TC_Stovik::Import(TWindow* parent, TC_DbRowBase* row, TS_DBImportExport* table) {
+  TCDirectorSaver saver(1);
+  const TCFileChoice choice{kCsvFilter, kCsvExtension, "", "", kChooseHideReadOnly | kChoosePathMustExist};
+  const auto path = FileChooser().ChooseOpenFile(parent, choice);
+  if (!path) return 1;
+  saver.Restore();
+
+  TC_ImportFile file(*path, table);
+  if (!file.IsOpen()) {
+    StovikMessageBox(parent, "File open error");
+    return 2;
+  }
+
+  StovikWaitCursor(true);
+  // Every line is read before the database is touched, so that a file that
+  // turns out to be wrong leaves the database as it was.
+  const std::size_t size = row ? static_cast<std::size_t>(row->GetSize()) : 0;
+  std::vector<char> bodies;
+  std::int16_t status = 0;
+  while (!file.AtEnd()) {
+    status = file.RowOperation(kCsvFormat, row);
+    if (status != 0) break;
+    bodies.insert(bodies.end(), row->Get(), row->Get() + size);
+  }
+
+  if (status == 1) {
+    StovikMessageBox(parent, "Wrong Format");
+  } else if (status == 0 || status == 2) {
+    // The rows read replace the database (with a line cut off by the end of
+    // the file, those before it). The previous file stays whole as the backup.
+    const std::int16_t replaced = ReplaceFile([&](TC_Stovik& fresh) {
+      for (std::size_t at = 0; at < bodies.size(); at += size) {
+        std::memcpy(row->Get(), bodies.data() + at, size);
+        row->SetDeleted(0);
+        if (fresh.Append(row) != 0) return false;
+      }
+      return true;
+    });
+    if (replaced == kStovikNotReplaced || replaced == kStovikNotUsable) {
+      StovikMessageBox(parent, "Import failed");
+      status = kStovikNotReplaced;
+    }
+  }
+  StovikWaitCursor(false);
+  file.Close();
+  return status;
+}

@@ -1,0 +1,64 @@
+// Record interface of the record database: size, copy, compare and clear shared by every record type.
+#include "db/row.h"
+
+#include <cstring>
+
+std::int16_t TC_DbRowBase::CalcSize() {
+  m_cachedSize = 0;
+  const int entries = GetNumberOfEntries();
+  for (int n = 0; n < entries; ++n)
+    m_cachedSize = static_cast<std::int16_t>(m_cachedSize + GetSizeOfEntry(n));
+  return m_cachedSize;
+}
+
+std::int16_t TC_DbRowBase::GetSize() {
+  return m_cachedSize > 0 ? m_cachedSize : CalcSize();
+}
+
+std::int16_t TC_DbRowBase::Set(TC_DbRowBase* other) {
+  if (other == nullptr) return 1;
+  if (other->GetSize() != GetSize()) return 2;
+  m_isn = other->m_isn;
+  m_deleted = other->m_deleted;
+  // memmove: a row may be set from itself.
+  std::memmove(Get(), other->Get(), static_cast<std::size_t>(GetSize()));
+  return 0;
+}
+
+std::int16_t TC_DbRowBase::Compare(const TC_DbRowBase* other, int n) const {
+  const int size = GetSizeOfEntry(n);
+  const auto* mine = reinterpret_cast<const unsigned char*>(GetEntry(n));
+  const auto* theirs = other ? reinterpret_cast<const unsigned char*>(other->GetEntry(n)) : nullptr;
+  if (size <= 0 || mine == nullptr || theirs == nullptr) return 2;
+  const int order = std::memcmp(mine, theirs, static_cast<std::size_t>(size));
+  return order < 0 ? 1 : order == 0 ? 2 : 3;
+}
+
+void TC_DbRowBase::Clear() {
+  std::memset(Get(), 0, static_cast<std::size_t>(GetSize()));
+}
+
+std::int16_t TC_DbRowBase::operator==(const TC_DbRowBase& other) {
+  const auto size = static_cast<std::size_t>(GetSize());
+  return std::memcmp(Get(), other.Get(), size) == 0 ? 1 : 0;
+}
+
+void StoreTextEntry(char* entry, int width, std::string_view text) {
+  if (entry == nullptr || width <= 0) return;
+  std::size_t length = text.size();
+  const auto room = static_cast<std::size_t>(width - 1);
+  if (length > room) {
+    length = room;
+    // Step back over continuation bytes so that no character is split.
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  }
+  std::memcpy(entry, text.data(), length);
+  std::memset(entry + length, 0, static_cast<std::size_t>(width) - length);
+}
+
+std::string TextOfEntry(const char* entry, int width) {
+  if (entry == nullptr || width <= 0) return {};
+  const void* end = std::memchr(entry, 0, static_cast<std::size_t>(width));
+  const std::size_t length = end ? static_cast<const char*>(end) - entry : static_cast<std::size_t>(width);
+  return std::string(entry, length);
+}

@@ -1,0 +1,121 @@
+// Record database file and kernel: fixed-length rows with a running ISN, soft deletes and consolidation.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "db/dbfile.h"
+#include "db/row.h"
+
+class TWindow;
+struct TS_DBImportExport;
+
+// Answers of the reads (ReadCurrent and every operation that ends in one).
+enum : std::int16_t {
+  kStovikRead = 0,
+  kStovikRowHeaderShort = 1,
+  kStovikRecordShort = 2,
+  kStovikEndOfFile = 3,
+  // Consolidate, Clear and Import: the new file could not be written or put
+  // in place; the database is as it was and stays open.
+  kStovikNotReplaced = 4,
+  // No usable file: none could be opened or created, it is not a database of
+  // this record type, or its length disagrees with its header. Nothing is written.
+  kStovikNotUsable = 5,
+};
+
+// Answers of Find, FindString and MoveToRow.
+enum : std::int16_t {
+  kStovikFound = 1,
+  kStovikNoneFound = -1,
+  kStovikNoFile = -2,
+  kStovikBadRow = 2,
+};
+
+// The 11-byte file header, in memory.
+struct TS_StovikHeader {
+  std::int32_t rows = 0;     // ever appended since creation or consolidation: the last ISN
+  std::int32_t deleted = 0;  // marked deleted since then
+  std::int16_t recordLength = 0;
+  std::int8_t userHeaderLength = 0;
+};
+
+class TC_Stovik {
+ public:
+  // directory is a prefix of the name (empty: the current directory); both
+  // are the suite's texts, bare or DOS-style. The rows and the user header
+  // stay the caller's.
+  TC_Stovik(const std::string& directory, const std::string& name, TC_DbRowBase* row,
+            TC_DbRowBase* compareRow, TC_UserHeaderBase* userHeader);
+  ~TC_Stovik();
+  TC_Stovik(const TC_Stovik&) = delete;
+  TC_Stovik& operator=(const TC_Stovik&) = delete;
+
+  std::int16_t CreateNewFile();
+  std::int16_t OpenExistingFile();
+  std::int16_t Failed() const { return m_failed; }
+  std::string GetFilename() const { return m_path; }
+  std::string GetBackupFilename() const { return m_backupPath; }
+  std::int16_t RowLength() const { return static_cast<std::int16_t>(m_header.recordLength + 6); }
+
+  std::int16_t SetPosition(std::int32_t n);
+  std::int16_t MoveTo(std::int32_t n) { return SetPosition(n); }
+  std::int16_t ReadCurrent();
+  std::int16_t MoveToPreviousRow();
+  std::int16_t MoveToNextRow();
+  std::int16_t ReadIsn(std::int32_t n);
+  std::int16_t IterStart();
+  std::int16_t IterNext();
+  std::int16_t IterEnd();
+  std::int16_t GetCurrent(TC_DbRowBase* row);
+  std::int32_t GetCurrentIsn() const;
+  std::int32_t GetNumberOfRows() const { return m_header.rows; }
+
+  std::int16_t WriteRowHeader();
+  std::int16_t WriteRowRecord();
+  std::int16_t WriteRow();
+  std::int16_t UpdateFileHeader();
+  std::int16_t Append(TC_DbRowBase* row);
+  std::int16_t DeleteCurrent();
+  std::int16_t Write(TC_DbRowBase* row);
+  std::int16_t Find(TC_DbRowBase* row, int n);
+  std::int16_t FindString(TC_DbRowBase* row, int n);
+  std::int16_t MoveToRow(TC_DbRowBase* row);
+  std::int16_t Compare(std::int32_t a, std::int32_t b, int n);
+  std::int16_t Consolidate();
+  std::int16_t Clear();
+
+  // CSV export and import through the file dialogs (exportimport.cpp).
+  std::int16_t Export(TWindow* parent, TS_DBImportExport* table);
+  std::int16_t Import(TWindow* parent, TC_DbRowBase* row, TS_DBImportExport* table);
+
+ private:
+  bool Writable() const { return m_file.IsOpen() && !m_damaged; }
+  std::int64_t RowStart(std::int32_t n) const;
+  // Writes a new file beside this one with fill, then puts it in place and
+  // keeps this file as the backup. Answers as Consolidate.
+  std::int16_t ReplaceFile(const std::function<bool(TC_Stovik& fresh)>& fill);
+
+  std::string m_directory;
+  std::string m_fileName;
+  std::string m_backupPath;
+  std::string m_path;
+  TCDbFile m_file;
+  TS_StovikHeader m_header;
+  TC_DbRowBase* m_row;
+  TC_DbRowBase* m_compareRow;
+  TC_UserHeaderBase* m_userHeader;
+  std::int16_t m_failed = 1;
+
+  // The same paths on the host file system.
+  std::string m_hostPath;
+  std::string m_hostBackupPath;
+  // The file's length disagrees with its header: read, never written.
+  bool m_damaged = false;
+  // The position is on the row the work row holds (a read, append or write
+  // put it there); DeleteCurrent needs it.
+  bool m_onRow = false;
+  std::vector<char> m_rowBytes;
+};

@@ -1,0 +1,397 @@
+// Tests of CSV export and import: the line format, the answers, the messages and the database afterwards.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <memory>
+
+#include "db/csvfile.h"
+#include "db/directorsaver.h"
+#include "db/stovik.h"
+#include "dbtest.h"
+
+namespace {
+
+TS_DBImportExport g_columns[] = {{"Name", 0}, {"Number", 1}, {"Flag", 2}, {"", -1}};
+
+class CsvTest : public DbTest {
+ protected:
+  std::unique_ptr<TC_Stovik> OpenFixture(const std::string& fixture, const std::string& name = "test.db") {
+    PutFixture(fixture, name);
+    return std::make_unique<TC_Stovik>("", name, &work, &compare, nullptr);
+  }
+  std::string Work() const { return root + "/work"; }
+  // The file dialog answers this file of the current directory.
+  void Choose(const std::string& name) { chooser.answer = Work() + "/" + name; }
+
+  std::int16_t Import(TC_Stovik& db) {
+    TestRow row;
+    const auto answer = db.Import(nullptr, &row, g_columns);
+    lastImportIsn = row.Isn();
+    return answer;
+  }
+
+  static std::vector<std::string> LiveNames(TC_Stovik& db) {
+    std::vector<std::string> names;
+    for (auto code = db.ReadIsn(1); code == 0; code = db.MoveToNextRow()) {
+      TestRow row;
+      db.GetCurrent(&row);
+      names.push_back(row.Name());
+    }
+    return names;
+  }
+
+  TestRow work, compare;
+  int lastImportIsn = 0;
+};
+
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_previous);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_previous;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
+
+ private:
+  rlimit m_previous{};
+};
+
+std::string Line(TC_DbRowBase& row, TS_DBImportExport* table, const std::string& path) {
+  {
+    TC_ExportFile file(path, table);
+    EXPECT_EQ(file.RowOperation(kCsvFormat, &row), 0);
+  }
+  const auto bytes = ReadBytes(path);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+TEST_F(CsvTest, ExportWritesOneLinePerLiveRow) {
+  auto db = OpenFixture("three-rows.db");
+  Choose("out.csv");
+  EXPECT_EQ(db->Export(nullptr, g_columns), 0);
+  EXPECT_EQ(ReadBytes(Work() + "/out.csv"), Fixture("three-rows.csv"));
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(cursors, (std::vector<bool>{true, false}));
+}
+
+TEST_F(CsvTest, ExportAsksForACsvFileToWrite) {
+  auto db = OpenFixture("three-rows.db");
+  chooser.answer.reset();
+  db->Export(nullptr, g_columns);
+  ASSERT_EQ(chooser.saveAsked.size(), 1u);
+  const auto& asked = chooser.saveAsked[0];
+  EXPECT_STREQ(asked.filter, "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*|");
+  EXPECT_STREQ(asked.defaultExtension, "csv");
+  EXPECT_STREQ(asked.initialDirectory, "");
+  EXPECT_STREQ(asked.fileName, "");
+  EXPECT_EQ(asked.options, kChooseHideReadOnly | kChooseOverwritePrompt | kChoosePathMustExist);
+}
+
+TEST_F(CsvTest, ImportAsksForACsvFileToRead) {
+  auto db = OpenFixture("three-rows.db");
+  chooser.answer.reset();
+  Import(*db);
+  ASSERT_EQ(chooser.openAsked.size(), 1u);
+  const auto& asked = chooser.openAsked[0];
+  EXPECT_STREQ(asked.filter, "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*|");
+  EXPECT_STREQ(asked.defaultExtension, "csv");
+  EXPECT_EQ(asked.options, kChooseHideReadOnly | kChoosePathMustExist);
+}
+
+TEST_F(CsvTest, ExportOfADatabaseWithoutLiveRowsWritesAnEmptyFile) {
+  auto db = OpenFixture("three-rows-all-deleted.db");
+  Choose("out.csv");
+  EXPECT_EQ(db->Export(nullptr, g_columns), 0);
+  EXPECT_TRUE(ReadBytes(Work() + "/out.csv").empty());
+}
+
+TEST_F(CsvTest, ExportLineTable) {
+  TS_DBImportExport twoColumns[] = {{"Name", 0}, {"Number", 1}, {"", -1}};
+  struct Case {
+    const char* separator;  // sList in win.ini; null: none there
+    const char* name;
+    const char* number;
+    const char* line;
+  };
+  const Case cases[] = {
+      {nullptr, "A", "B", "A ; B ; \r\n"},
+      {"", "A", "B", "A ; B ; \r\n"},  // an empty separator would split nothing
+      {",", "A", "B", "A , B , \r\n"},
+      {"||", "A", "B", "A || B || \r\n"},
+      {nullptr, "x\r\ny", "B", "x  y ; B ; \r\n"},  // CR and LF become blanks
+      {nullptr, "A;B", "1", "\"A;B\" ; 1 ; \r\n"},
+      {nullptr, "\"Q\"x", "1", "\"\"\"Q\"\"x\" ; 1 ; \r\n"},
+      {nullptr, " \"Q", "1", "\" \"\"Q\" ; 1 ; \r\n"},
+      {nullptr, "Q\"x", "1", "Q\"x ; 1 ; \r\n"},  // a quote inside a value needs none
+      {",", "A;B", "1", "A;B , 1 , \r\n"},
+      {",", "A,B", "1", "\"A,B\" , 1 , \r\n"},
+  };
+  for (const auto& c : cases) {
+    if (c.separator) SetListSeparator(c.separator);
+    else std::filesystem::remove(root + "/home/windows/win.ini");
+    TestRow row(c.name, c.number, 0);
+    EXPECT_EQ(Line(row, twoColumns, Work() + "/line.csv"), c.line) << c.name;
+
+    // And back: every value as it was, but CR and LF.
+    if (std::string(c.name).find('\r') != std::string::npos) continue;
+    TC_ImportFile in(Work() + "/line.csv", twoColumns);
+    TestRow back;
+    EXPECT_EQ(in.RowOperation(kCsvFormat, &back), 0) << c.name;
+    EXPECT_EQ(back.Name(), c.name);
+    EXPECT_EQ(back.Number(), c.number);
+  }
+}
+
+TEST_F(CsvTest, RowOperationAnswers) {
+  TS_DBImportExport noColumns[] = {{"", -1}};
+  TestRow row("A", "B", 0);
+  TC_ExportFile out(Work() + "/out.csv", g_columns);
+  EXPECT_EQ(out.RowOperation(2, &row), 10);
+  EXPECT_EQ(out.RowOperation(kCsvFormat, nullptr), 1);
+  TC_ExportFile none(Work() + "/none.csv", noColumns);
+  EXPECT_EQ(none.RowOperation(kCsvFormat, &row), 1);
+
+  PutFixture("two-rows.csv", "in.csv");
+  TC_ImportFile in(Host("in.csv"), g_columns);
+  EXPECT_EQ(in.RowOperation(2, &row), 10);
+  EXPECT_EQ(in.RowOperation(kCsvFormat, nullptr), 1);
+  EXPECT_EQ(in.RowOperation(kCsvFormat, &row), 0);
+  EXPECT_EQ(row.Name(), "Dora");
+  EXPECT_EQ(in.RowOperation(kCsvFormat, &row), 0);
+  EXPECT_EQ(row.Name(), "Emil");
+  EXPECT_EQ(row.Flag(), 1);
+  EXPECT_TRUE(in.AtEnd());
+  EXPECT_EQ(in.RowOperation(kCsvFormat, &row), 2);
+}
+
+TEST_F(CsvTest, ImportedValuesLoseTheirBlanksAndExtraValuesAreIgnored) {
+  TS_DBImportExport oneColumn[] = {{"Name", 0}, {"", -1}};
+  PutFixture("two-rows.csv", "in.csv");
+  TC_ImportFile in(Host("in.csv"), oneColumn);
+  TestRow row("old", "keep?", 1);
+  EXPECT_EQ(in.RowOperation(kCsvFormat, &row), 0);
+  EXPECT_EQ(row.Name(), "Dora");
+  EXPECT_EQ(row.Number(), "");  // the record is cleared first
+}
+
+TEST_F(CsvTest, RoundTripGivesTheSameFile) {
+  auto db = OpenFixture("three-rows-second-deleted.db");
+  Choose("out.csv");
+  ASSERT_EQ(db->Export(nullptr, g_columns), 0);
+
+  auto other = OpenFixture("empty.db", "other.db");
+  EXPECT_EQ(Import(*other), 0);
+  EXPECT_EQ(LiveNames(*other), (std::vector<std::string>{"Anna", "Cleo"}));
+  EXPECT_EQ(ReadBytes(Host("other.db")), Fixture("two-rows-consolidated.db"));
+}
+
+TEST_F(CsvTest, RoundTripOfValuesWithTheSeparator) {
+  auto db = std::make_unique<TC_Stovik>("", "test.db", &work, &compare, nullptr);
+  TestRow rows[] = {{"A;B", "1", 0}, {"\"Q\"x", "7", 0}};
+  for (auto& row : rows) ASSERT_EQ(db->Append(&row), 0);
+  Choose("out.csv");
+  ASSERT_EQ(db->Export(nullptr, g_columns), 0);
+  EXPECT_EQ(ReadBytes(Work() + "/out.csv"), Fixture("separator-in-value.csv"));
+
+  auto other = OpenFixture("empty.db", "other.db");
+  EXPECT_EQ(Import(*other), 0);
+  EXPECT_EQ(LiveNames(*other), (std::vector<std::string>{"A;B", "\"Q\"x"}));
+}
+
+// The database holds three-rows.db; the file chosen is the fixture.
+TEST_F(CsvTest, ImportTable) {
+  struct Case {
+    const char* csv;
+    int answer;
+    std::vector<std::string> messages;
+    const char* database;  // its bytes afterwards
+    bool backup;           // the previous file kept as the backup
+  };
+  const std::vector<std::string> none, wrongFormat{"Wrong Format"};
+  const Case cases[] = {
+      {"two-rows.csv", 0, none, "two-rows-imported.db", true},
+      {"empty.csv", 0, none, "empty.db", true},
+      {"cut-last-line.csv", 2, none, "one-row-imported.db", true},
+      {"wrong-header.csv", 1, wrongFormat, "three-rows.db", false},
+      {"lf-only.csv", 1, wrongFormat, "three-rows.db", false},
+      {"cr-without-lf.csv", 1, wrongFormat, "three-rows.db", false},
+      {"cut-first-line.csv", 1, wrongFormat, "three-rows.db", false},
+      {"too-few-values-second-line.csv", 1, wrongFormat, "three-rows.db", false},
+      {"empty-middle-line.csv", 1, wrongFormat, "three-rows.db", false},
+      {"random-bytes.db", 1, wrongFormat, "three-rows.db", false},
+  };
+  for (const auto& c : cases) {
+    std::filesystem::remove("test.bak");
+    auto db = OpenFixture("three-rows.db");
+    PutFixture(c.csv, "in.csv");
+    Choose("in.csv");
+    messages.clear();
+    cursors.clear();
+    EXPECT_EQ(Import(*db), c.answer) << c.csv;
+    EXPECT_EQ(messages, c.messages) << c.csv;
+    EXPECT_EQ(cursors, (std::vector<bool>{true, false})) << c.csv;
+    EXPECT_EQ(ReadBytes(Host("test.db")), Fixture(c.database)) << c.csv;
+    if (c.backup) {
+      EXPECT_EQ(ReadBytes(Host("test.bak")), Fixture("three-rows.db")) << c.csv;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists("test.bak")) << c.csv;
+    }
+    EXPECT_EQ(Files(), c.backup ? (std::vector<std::string>{"in.csv", "test.bak", "test.db"})
+                                : (std::vector<std::string>{"in.csv", "test.db"})) << c.csv;
+  }
+}
+
+TEST_F(CsvTest, ImportedRowsTakeTheNextIsns) {
+  auto db = OpenFixture("three-rows.db");
+  PutFixture("two-rows.csv", "in.csv");
+  Choose("in.csv");
+  EXPECT_EQ(Import(*db), 0);
+  EXPECT_EQ(lastImportIsn, 2);
+  EXPECT_EQ(db->GetNumberOfRows(), 2);
+  TestRow fred("Fred", "666", 0);
+  EXPECT_EQ(db->Append(&fred), 0);
+  EXPECT_EQ(fred.Isn(), 3);
+}
+
+TEST_F(CsvTest, ImportOfAnOldStyleValueThatStartsWithAQuote) {
+  auto db = OpenFixture("empty.db");
+  PutFixture("unquoted-old-style.csv", "in.csv");
+  Choose("in.csv");
+  EXPECT_EQ(Import(*db), 0);
+  EXPECT_EQ(LiveNames(*db), (std::vector<std::string>{"\"Bo\" X"}));
+}
+
+TEST_F(CsvTest, ImportWithAnotherSeparator) {
+  SetListSeparator(",");
+  auto db = OpenFixture("empty.db");
+  PutFixture("three-rows-comma.csv", "in.csv");
+  Choose("in.csv");
+  EXPECT_EQ(Import(*db), 0);
+  EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("three-rows.db"));
+}
+
+TEST_F(CsvTest, CancelledDialogChangesNothing) {
+  auto db = OpenFixture("three-rows.db");
+  chooser.answer.reset();
+  EXPECT_EQ(db->Export(nullptr, g_columns), 1);
+  EXPECT_EQ(Import(*db), 1);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(cursors.empty());
+  EXPECT_EQ(Files(), (std::vector<std::string>{"test.db"}));
+  EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("three-rows.db"));
+}
+
+TEST_F(CsvTest, FileThatCannotBeOpened) {
+  auto db = OpenFixture("three-rows.db");
+  Choose("missing/out.csv");
+  EXPECT_EQ(db->Export(nullptr, g_columns), 2);
+  EXPECT_EQ(Import(*db), 2);
+  EXPECT_EQ(messages, (std::vector<std::string>{"File open error", "File open error"}));
+  EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("three-rows.db"));
+}
+
+TEST_F(CsvTest, ExportOverTheDatabaseItselfIsRefused) {
+  auto db = OpenFixture("three-rows.db");
+  Choose("test.db");
+  EXPECT_EQ(db->Export(nullptr, g_columns), 2);
+  EXPECT_EQ(messages, (std::vector<std::string>{"File open error"}));
+  EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("three-rows.db"));
+}
+
+TEST_F(CsvTest, ExportThatCannotBeWritten) {
+  auto db = OpenFixture("three-rows.db");
+  Choose("out.csv");
+  {
+    FileSizeLimit limit(30);  // the first line fits, the second does not
+    EXPECT_EQ(db->Export(nullptr, g_columns), 3);
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{"Export failed"}));
+  const auto written = ReadBytes(Work() + "/out.csv");
+  const auto expected = Fixture("three-rows.csv");
+  ASSERT_LE(written.size(), 30u);
+  EXPECT_TRUE(std::equal(written.begin(), written.end(), expected.begin()));
+}
+
+TEST_F(CsvTest, ImportThatCannotBeWrittenKeepsTheDatabase) {
+  auto db = OpenFixture("three-rows.db");
+  PutFixture("two-rows.csv", "in.csv");
+  Choose("in.csv");
+  {
+    FileSizeLimit limit(20);  // the new file's header fits, its first row does not
+    EXPECT_EQ(Import(*db), kStovikNotReplaced);
+  }
+  EXPECT_EQ(messages, (std::vector<std::string>{"Import failed"}));
+  EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("three-rows.db"));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"in.csv", "test.db"}));
+  EXPECT_EQ(LiveNames(*db), (std::vector<std::string>{"Anna", "Bert", "Cleo"}));
+}
+
+TEST_F(CsvTest, ImportIntoADamagedDatabaseIsRefused) {
+  auto db = OpenFixture("truncated-last-record.db");
+  PutFixture("two-rows.csv", "in.csv");
+  Choose("in.csv");
+  EXPECT_EQ(Import(*db), kStovikNotReplaced);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Import failed"}));
+  EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("truncated-last-record.db"));
+}
+
+// The dialog may leave another current directory behind; both operations put
+// back the one from before, whatever their outcome.
+TEST_F(CsvTest, CurrentDirectoryIsRestored) {
+  struct Case {
+    bool import;
+    const char* chosen;  // null: cancelled
+  };
+  const Case cases[] = {
+      {false, nullptr}, {false, "out.csv"}, {false, "missing/out.csv"},
+      {true, nullptr},  {true, "in.csv"},   {true, "missing/in.csv"},
+  };
+  std::filesystem::create_directories(root + "/elsewhere");
+  for (const auto& c : cases) {
+    auto db = OpenFixture("three-rows.db");
+    PutFixture("two-rows.csv", "in.csv");
+    chooser.answer.reset();
+    if (c.chosen) Choose(c.chosen);
+    chooser.wanderTo = root + "/elsewhere";
+    if (c.import) Import(*db);
+    else db->Export(nullptr, g_columns);
+    EXPECT_EQ(std::filesystem::current_path(), Work()) << c.import << " " << (c.chosen ? c.chosen : "cancel");
+  }
+}
+
+TEST(DirectorSaver, SavesAndRestoresTheCurrentDirectory) {
+  const auto start = std::filesystem::current_path();
+  const auto other = std::filesystem::temp_directory_path();
+  {
+    TCDirectorSaver saver(1);
+    EXPECT_EQ(saver.Saved(), start.string());
+    std::filesystem::current_path(other);
+    EXPECT_EQ(saver.Restore(), 1);
+    EXPECT_EQ(std::filesystem::current_path(), start);
+    std::filesystem::current_path(other);
+  }
+  EXPECT_EQ(std::filesystem::current_path(), start);  // the destructor restores
+
+  TCDirectorSaver none(0);
+  EXPECT_EQ(none.Saved(), "");
+  EXPECT_EQ(none.Restore(), 0);
+}
+
+TEST(DirectorSaver, RestoreOfAFolderThatIsGoneAnswersZero) {
+  const auto start = std::filesystem::current_path();
+  char pattern[] = "/tmp/telva-db-saver-XXXXXX";
+  ASSERT_NE(::mkdtemp(pattern), nullptr);
+  std::filesystem::current_path(pattern);
+  {
+    TCDirectorSaver gone(1);
+    std::filesystem::current_path(start);
+    std::filesystem::remove(pattern);
+    EXPECT_EQ(gone.Restore(), 0);
+  }
+  EXPECT_EQ(std::filesystem::current_path(), start);
+}
+
+}  // namespace
