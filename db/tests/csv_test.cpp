@@ -1,7 +1,4 @@
 // Tests of CSV export and import: the line format, the answers, the messages and the database afterwards.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <memory>
 
 #include "db/csvfile.h"
@@ -42,21 +39,6 @@ class CsvTest : public DbTest {
 
   TestRow work, compare;
   int lastImportIsn = 0;
-};
-
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &m_previous);
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_previous;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
-
- private:
-  rlimit m_previous{};
 };
 
 std::string Line(TC_DbRowBase& row, TS_DBImportExport* table, const std::string& path) {

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -116,6 +118,23 @@ inline void WriteBytes(const std::string& hostPath, const std::vector<char>& byt
   std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
+
+// Limits the size of every file this process writes, while it lives: how the
+// tests make a write fail.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    ::getrlimit(RLIMIT_FSIZE, &m_previous);
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = m_previous;
+    limit.rlim_cur = bytes;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
+
+ private:
+  rlimit m_previous{};
+};
 
 // Answers the path it was given (or cancels) and remembers what it was asked.
 class FakeFileChooser final : public TCFileChooser {

@@ -1,7 +1,4 @@
 // Tests of the database kernel: the file layout and every operation with its answers.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <memory>
 
 #include "db/stovik.h"
@@ -32,22 +29,6 @@ class StovikTest : public DbTest {
   }
 
   TestRow work, compare;
-};
-
-// Limits the size of every file this process writes, for the length of a test.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &m_previous);
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_previous;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
-
- private:
-  rlimit m_previous{};
 };
 
 TEST_F(StovikTest, NewDatabaseIsCreatedWithAnEmptyHeader) {
