@@ -32,6 +32,20 @@ bool TakeMessage(Task* task, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove)
     task->messageTime = out->time;
     return true;
   }
+  for (auto it = task->input.begin(); it != task->input.end(); ++it) {
+    if (!InFilter(it->message, lo, hi) || !WindowMatches(hwnd, it->hwnd)) continue;
+    *out = *it;
+    if (remove) task->input.erase(it);
+    task->messageTime = out->time;
+    return true;
+  }
+  // WM_PAINT stays until the window's update region is validated.
+  if (InFilter(WM_PAINT, lo, hi)) {
+    if (HWND paint = WindowToPaint(task, hwnd)) {
+      *out = MSG{paint, WM_PAINT, 0, 0, GetTickCount(), {}};
+      return true;
+    }
+  }
   std::uint64_t now = NowMs();
   if (InFilter(WM_TIMER, lo, hi)) {
     Timer* due = nullptr;
@@ -57,10 +71,27 @@ bool TakeMessage(Task* task, MSG* out, HWND hwnd, UINT lo, UINT hi, bool remove)
 }  // namespace
 
 bool TaskHasInput(Task* task, std::uint64_t now) {
-  if (!task->posted.empty() || task->quitPending) return true;
+  if (!task->posted.empty() || !task->input.empty() || task->quitPending) return true;
+  if (WindowToPaint(task, 0)) return true;
   for (const Timer& t : task->timers)
     if (t.due <= now) return true;
   return false;
+}
+
+void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  Window* w = FindWindowObject(hwnd);
+  if (!w) return;
+  Task* task = FindTask(w->task);
+  if (!task) return;
+  // Moves of the mouse over one window collapse into the latest.
+  if (message == WM_MOUSEMOVE && !task->input.empty() && task->input.back().message == WM_MOUSEMOVE &&
+      task->input.back().hwnd == hwnd) {
+    task->input.back().wParam = wParam;
+    task->input.back().lParam = lParam;
+    return;
+  }
+  task->input.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), {}});
+  WakeTask(task);
 }
 
 }  // namespace telva

@@ -1,6 +1,7 @@
 // The session's scheduler: task fibers, the clock, and the turns between tasks.
 #include "platform/sessionstate.h"
 
+#include "platform/display.h"
 #include "platform/kernel.h"
 #include "platform/paths.h"
 
@@ -207,6 +208,7 @@ void RunOnSchedulerThread(std::function<void()> fn) {
 }
 
 void WakeTask(Task*) {
+  WakeDisplay();
   if (g_wakeFd >= 0) {
     std::uint64_t one = 1;
     (void)!write(g_wakeFd, &one, sizeof one);
@@ -350,6 +352,7 @@ void StartSession(const SessionOptions& options) {
   if (!EnterSuiteDirectory()) std::fprintf(stderr, "telva: cannot enter the suite folder %s\n", SuiteDirectory().c_str());
   if (g_wakeFd < 0) g_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (options.listenForLaunches) StartLaunchListener();
+  StartDisplay();
   StartModules();
 }
 
@@ -364,7 +367,9 @@ void EndSession() {
     else if (step == Step::Idle) break;
   }
   for (Task* t : TaskList()) ReapTask(t);
+  for (auto& [h, w] : s.windows) DisplayDestroyed(w.get());
   StopModules();
+  StopDisplay();
   StopLaunchListener();
   s.windows.clear();
   s.topLevel.clear();
@@ -378,9 +383,14 @@ bool SessionRunning() { return State().running; }
 
 int RunSessionLoop() {
   int lastExit = 0;
+  int turns = 0;
   while (TaskCount() > 0) {
     Step step = RunStep();
-    if (step == Step::Ran) continue;
+    if (step == Step::Ran) {
+      // Busy tasks still let the display show what they painted.
+      if (++turns % 64 == 0) ProcessDisplayEvents(0);
+      continue;
+    }
     std::uint64_t now = NowMs();
     std::uint64_t next = NextDeadline();
     int timeout = -1;
@@ -397,11 +407,17 @@ int RunSessionLoop() {
       }
       continue;
     }
-    pollfd fds[2];
-    int n = 0;
-    if (g_wakeFd >= 0) fds[n++] = {g_wakeFd, POLLIN, 0};
-    if (LaunchListenerFd() >= 0) fds[n++] = {LaunchListenerFd(), POLLIN, 0};
-    if (timeout != 0) poll(fds, n, timeout);
+    if (DisplayRunning()) {
+      // Qt waits for input, the next deadline or a wake-up; the launch
+      // socket is looked at every 250 ms.
+      ProcessDisplayEvents(timeout < 0 ? 250 : std::min(timeout, 250));
+    } else {
+      pollfd fds[2];
+      int n = 0;
+      if (g_wakeFd >= 0) fds[n++] = {g_wakeFd, POLLIN, 0};
+      if (LaunchListenerFd() >= 0) fds[n++] = {LaunchListenerFd(), POLLIN, 0};
+      if (timeout != 0) poll(fds, n, timeout);
+    }
     if (g_wakeFd >= 0) {
       std::uint64_t v;
       (void)!read(g_wakeFd, &v, sizeof v);

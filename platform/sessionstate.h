@@ -67,6 +67,7 @@ struct Task {
   std::string name;
   std::unique_ptr<Fiber> fiber;
   std::deque<MSG> posted;
+  std::deque<MSG> input;  // mouse and keys, taken after posted messages
   bool quitPending = false;
   int quitCode = 0;
   std::vector<Waiter*> waiters;
@@ -104,6 +105,12 @@ struct Window {
   bool visible = false;
   bool enabled = true;
   int showState = SW_HIDE;
+  // The part of the client area waiting for WM_PAINT.
+  bool updatePending = false;
+  bool updateErase = false;
+  RECT updateRect;
+  // What the display layer keeps for the window (its widget, its image).
+  struct WindowDisplay* display = nullptr;
 };
 
 struct SessionState {
@@ -174,6 +181,11 @@ struct ProgramModule {
   ProgramEntry entry = nullptr;
 };
 bool FindProgramModule(std::string_view command, ProgramModule* out);
+
+// Painting: a window of the task that waits for WM_PAINT, or 0.
+HWND WindowToPaint(Task* task, HWND filter);
+// Input from the display for the window's task.
+void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Launch socket.
 void StartLaunchListener();

@@ -1,6 +1,8 @@
 // Window classes and windows: creation, destruction, words, relations, enumeration.
 #include "platform/sessionstate.h"
 
+#include "platform/display.h"
+#include "platform/gdi.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 
@@ -9,6 +11,8 @@
 
 namespace telva {
 namespace {
+
+constexpr HWND kDesktopWindow = 0x0010;  // below every real window's handle
 
 std::vector<std::shared_ptr<WindowClass>>& Classes() {
   static std::vector<std::shared_ptr<WindowClass>> classes;
@@ -171,6 +175,7 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
   s.windows[hwnd] = std::move(w);
   if (raw->parent) parentWindow->children.push_back(hwnd);
   else s.topLevel.insert(s.topLevel.begin(), hwnd);
+  DisplayCreated(raw);
 
   CREATESTRUCT cs;
   cs.lpCreateParams = param;
@@ -212,6 +217,8 @@ BOOL DestroyWindow(HWND hwnd) {
   SendMessage(hwnd, WM_NCDESTROY, 0, 0);
   RemoveWindowTimers(hwnd);
   if ((w = FindWindowObject(hwnd)) == nullptr) return TRUE;
+  if (GetCapture() == hwnd) ReleaseCapture();
+  DisplayDestroyed(w);
   Unlink(w);
   State().windows.erase(hwnd);
   return TRUE;
@@ -227,6 +234,7 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       Window* w = FindWindowObject(hwnd);
       if (!w) return FALSE;
       w->title = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
+      DisplayTitle(w);
       return TRUE;
     }
     case WM_GETTEXT: {
@@ -239,7 +247,23 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return w ? static_cast<LRESULT>(w->title.size()) : 0;
     }
     case WM_QUERYENDSESSION: return TRUE;
-    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      BeginPaint(hwnd, &ps);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_ERASEBKGND: {
+      Window* w = FindWindowObject(hwnd);
+      if (!w || !w->cls->wc.hbrBackground) return 0;
+      RECT r;
+      GetClientRect(hwnd, &r);
+      // A class brush of a system colour is given as the colour's index + 1.
+      HBRUSH brush = w->cls->wc.hbrBackground;
+      if (brush <= COLOR_BTNHIGHLIGHT + 1) brush = GetSysColorBrush(brush - 1);
+      FillRect(static_cast<HDC>(wParam), &r, brush);
+      return 1;
+    }
     default: return 0;
   }
 }
@@ -381,7 +405,8 @@ HTASK GetWindowTask(HWND hwnd) {
   return w ? w->task : 0;
 }
 
-HWND GetDesktopWindow() { return 0; }
+// The desktop is a window of its own: the screen.
+HWND GetDesktopWindow() { return kDesktopWindow; }
 
 BOOL IsChild(HWND parent, HWND hwnd) {
   for (Window* w = FindWindowObject(hwnd); w && w->parent; w = FindWindowObject(w->parent))
@@ -471,7 +496,14 @@ BOOL ShowWindow(HWND hwnd, int cmdShow) {
   if (show != w->visible) SendMessage(hwnd, WM_SHOWWINDOW, show, 0);
   if ((w = FindWindowObject(hwnd)) == nullptr) return was;
   w->visible = show;
-  if (show) w->showState = cmdShow == SW_SHOW || cmdShow == SW_SHOWNA ? (w->showState == SW_HIDE ? SW_SHOWNORMAL : w->showState) : cmdShow;
+  if (show) {
+    bool keep = cmdShow == SW_SHOW || cmdShow == SW_SHOWNA || cmdShow == SW_SHOWNOACTIVATE;
+    if (!keep) w->showState = cmdShow == SW_RESTORE ? SW_SHOWNORMAL : cmdShow;
+    else if (w->showState == SW_HIDE) w->showState = SW_SHOWNORMAL;
+    // A window shown for the first time gets painted.
+    InvalidateRect(hwnd, nullptr, TRUE);
+  }
+  DisplayShown(w);
   return was;
 }
 
@@ -501,6 +533,7 @@ BOOL EnableWindow(HWND hwnd, BOOL enable) {
   BOOL wasDisabled = !w->enabled;
   if (static_cast<bool>(enable) != w->enabled) {
     w->enabled = enable;
+    DisplayEnabled(w);
     SendMessage(hwnd, WM_ENABLE, enable, 0);
   }
   return wasDisabled;
@@ -514,13 +547,20 @@ BOOL IsWindowEnabled(HWND hwnd) {
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
   Window* w = FindWindowObject(hwnd);
   if (!w) return FALSE;
+  bool sized = width != w->rect.right - w->rect.left || height != w->rect.bottom - w->rect.top;
   w->rect = RECT{x, y, x + width, y + height};
+  DisplayGeometry(w);
+  if (sized) InvalidateRect(hwnd, nullptr, TRUE);
   SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));
   SendMessage(hwnd, WM_SIZE, 0, MAKELPARAM(static_cast<WORD>(width), static_cast<WORD>(height)));
   return TRUE;
 }
 
 BOOL GetWindowRect(HWND hwnd, RECT* rect) {
+  if (hwnd == kDesktopWindow && rect) {
+    *rect = DesktopRect();
+    return TRUE;
+  }
   Window* w = FindWindowObject(hwnd);
   if (!w || !rect) return FALSE;
   RECT r = w->rect;
@@ -535,6 +575,11 @@ BOOL GetWindowRect(HWND hwnd, RECT* rect) {
 }
 
 BOOL GetClientRect(HWND hwnd, RECT* rect) {
+  if (hwnd == kDesktopWindow && rect) {
+    RECT d = DesktopRect();
+    *rect = RECT{0, 0, d.right - d.left, d.bottom - d.top};
+    return TRUE;
+  }
   Window* w = FindWindowObject(hwnd);
   if (!w || !rect) return FALSE;
   *rect = RECT{0, 0, w->rect.right - w->rect.left, w->rect.bottom - w->rect.top};
@@ -547,6 +592,7 @@ HWND SetFocus(HWND hwnd) {
   if (hwnd && !IsWindow(hwnd)) return 0;
   if (old == hwnd) return old;
   s.focus = hwnd;
+  if (hwnd) DisplayFocus(hwnd);
   if (old) SendMessage(old, WM_KILLFOCUS, hwnd, 0);
   if (hwnd) SendMessage(hwnd, WM_SETFOCUS, old, 0);
   return old;
@@ -563,6 +609,7 @@ HWND SetActiveWindow(HWND hwnd) {
     auto& t = s.topLevel;
     auto it = std::find(t.begin(), t.end(), hwnd);
     if (it != t.end()) std::rotate(t.begin(), it, it + 1);
+    if (Window* w = FindWindowObject(hwnd)) DisplayZOrder(w);
   }
   return old;
 }

@@ -1,6 +1,7 @@
 // The test desktop: a headless session under the virtual clock, driven and watched by tests.
 #include "platform/testdesktop/testdesktop.h"
 
+#include "platform/display.h"
 #include "platform/kernel.h"
 #include "platform/paths.h"
 
@@ -28,6 +29,8 @@ TestDesktop::TestDesktop(SessionOptions options) {
   char cwd[4096];
   if (getcwd(cwd, sizeof cwd)) oldCwd_ = cwd;
   SetTelvaHome(home_);
+  // Tests never show anything on a screen.
+  setenv("QT_QPA_PLATFORM", "offscreen", 1);
   SetSessionObserver(this);
   StartSession(options);
 }
@@ -49,6 +52,9 @@ void TestDesktop::RunUntilIdle() {
     Step step = RunStep();
     if (step == Step::Ran) continue;
     if (step == Step::OnlyPollers) RunPollers();
+    // Qt's own events (shown, sized) may bring input: one more round then.
+    ProcessDisplayEvents(0);
+    if (RunStep() == Step::Ran) continue;
     return;
   }
   ADD_FAILURE() << "the session never went idle";
