@@ -7,6 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
 #include <unistd.h>
 
 #include <filesystem>
@@ -119,6 +124,103 @@ std::vector<HWND> TestDesktop::OpenBoxes() const {
 void TestDesktop::Answer(HWND box, int id) {
   PostMessage(box, WM_COMMAND, static_cast<WPARAM>(id), 0);
   RunUntilIdle();
+}
+
+namespace {
+
+QPoint PointIn(HWND hwnd, int x, int y) {
+  RECT r;
+  GetClientRect(hwnd, &r);
+  if (x < 0) x = (r.right - r.left) / 2;
+  if (y < 0) y = (r.bottom - r.top) / 2;
+  return QPoint(x, y);
+}
+
+void SendMouse(HWND hwnd, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+  QWidget* w = WidgetOf(hwnd);
+  if (!w) {
+    ADD_FAILURE() << "window " << hwnd << " has no widget";
+    return;
+  }
+  Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held,
+                QApplication::keyboardModifiers());
+  QApplication::sendEvent(w, &e);
+}
+
+}  // namespace
+
+void TestDesktop::MouseDown(HWND hwnd, int x, int y) {
+  SendMouse(hwnd, QEvent::MouseButtonPress, PointIn(hwnd, x, y), Qt::LeftButton);
+  RunUntilIdle();
+}
+
+void TestDesktop::MouseMove(HWND hwnd, int x, int y) {
+  SendMouse(hwnd, QEvent::MouseMove, PointIn(hwnd, x, y),
+            GetKeyState(VK_LBUTTON) < 0 ? Qt::LeftButton : Qt::NoButton);
+  RunUntilIdle();
+}
+
+void TestDesktop::MouseUp(HWND hwnd, int x, int y) {
+  SendMouse(hwnd, QEvent::MouseButtonRelease, PointIn(hwnd, x, y), Qt::NoButton);
+  RunUntilIdle();
+}
+
+void TestDesktop::Click(HWND hwnd, int x, int y) {
+  MouseDown(hwnd, x, y);
+  MouseUp(hwnd, x, y);
+}
+
+void TestDesktop::DoubleClick(HWND hwnd, int x, int y) {
+  Click(hwnd, x, y);
+  SendMouse(hwnd, QEvent::MouseButtonDblClick, PointIn(hwnd, x, y), Qt::LeftButton);
+  RunUntilIdle();
+  MouseUp(hwnd, x, y);
+}
+
+void TestDesktop::PressKey(HWND hwnd, int qtKey, const std::string& text, bool control) {
+  QWidget* w = WidgetOf(hwnd);
+  if (!w) {
+    ADD_FAILURE() << "window " << hwnd << " has no widget";
+    return;
+  }
+  Qt::KeyboardModifiers mods = control ? Qt::ControlModifier : Qt::NoModifier;
+  QString t = QString::fromStdString(text);
+  QKeyEvent down(QEvent::KeyPress, qtKey, mods, t);
+  QApplication::sendEvent(w, &down);
+  QKeyEvent up(QEvent::KeyRelease, qtKey, mods, t);
+  QApplication::sendEvent(w, &up);
+  RunUntilIdle();
+}
+
+void TestDesktop::Type(HWND hwnd, const std::string& text) {
+  for (QChar c : QString::fromStdString(text)) {
+    int key = c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode();
+    if (c.isDigit()) key = Qt::Key_0 + (c.unicode() - '0');
+    if (c == ' ') key = Qt::Key_Space;
+    PressKey(hwnd, key, QString(c).toStdString());
+  }
+}
+
+std::string TestDesktop::Screenshot(HWND hwnd, const std::string& name) {
+  QWidget* w = WidgetOf(hwnd);
+  if (!w) return {};
+  const char* dir = std::getenv("TELVA_SCREENSHOTS");
+  std::string folder = dir ? dir : oldCwd_ + "/screenshots";
+  std::filesystem::create_directories(folder);
+  std::string path = folder + "/" + name + ".png";
+  RunUntilIdle();
+  w->grab().save(QString::fromStdString(path), "PNG");
+  return path;
+}
+
+std::uint32_t TestDesktop::PixelAt(HWND hwnd, int x, int y) {
+  QWidget* w = WidgetOf(hwnd);
+  if (!w) return 0;
+  RunUntilIdle();
+  QImage image = w->grab().toImage();
+  if (x < 0 || y < 0 || x >= image.width() || y >= image.height()) return 0;
+  return image.pixel(x, y) & 0xFFFFFF;
 }
 
 void TestDesktop::ClearObservations() {

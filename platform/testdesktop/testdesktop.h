@@ -54,6 +54,21 @@ class TestDesktop : public SessionObserver {
   // Presses a box's button.
   void Answer(HWND box, int id);
 
+  // Input as a person gives it, through the display: a click on a window's
+  // client point (its centre by default), keys typed into the focused window.
+  void Click(HWND hwnd, int x = -1, int y = -1);
+  void DoubleClick(HWND hwnd, int x = -1, int y = -1);
+  void MouseDown(HWND hwnd, int x, int y);
+  void MouseMove(HWND hwnd, int x, int y);
+  void MouseUp(HWND hwnd, int x, int y);
+  void PressKey(HWND hwnd, int qtKey, const std::string& text = "", bool control = false);
+  void Type(HWND hwnd, const std::string& text);
+  // Saves a picture of the window as a PNG in the screenshot folder
+  // (env TELVA_SCREENSHOTS, else ./screenshots); answers the file's path.
+  std::string Screenshot(HWND hwnd, const std::string& name);
+  // The colour of a pixel of what the window shows (0xRRGGBB).
+  std::uint32_t PixelAt(HWND hwnd, int x, int y);
+
   int Beeps() const { return static_cast<int>(beeps_.size()); }
   const std::vector<UINT>& BeepTypes() const { return beeps_; }
   const std::vector<std::string>& DebugLines() const { return debug_; }
