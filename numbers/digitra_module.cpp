@@ -1,0 +1,49 @@
+// The phone-number library's module: its strings, and the module object and language manager its load hook creates.
+#include "numbers/digitra_module.h"
+
+#include "lang/languagemanager.h"
+#include "platform/module.h"
+#include "platform/owl/module.h"
+
+#include <memory>
+
+namespace {
+
+const TStringResource kStrings[] = {
+    // The number edit dialog.
+    {1, "&OK ___ &OK"},
+    {2, "&Cancel ___ &Abbruch"},
+    {105, "Internal Call ___ Interner Anruf"},
+    {201, "Edit Phone Number ___ Telefonnummer bearbeiten"},
+    {401, "&Help ___ &Hilfe"},
+    {402, "Name: ___ Name:"},
+    {403, "Country Code: ___ Landeskennung: "},
+    {404, "Area Code: ___ Vorwahl:"},
+    {405, "Number: ___ Nummer:"},
+    // A dialling-code table that cannot be opened.
+    {406, "File ___ Datei"},
+    {407, "not found. ___ nicht gefunden."},
+    {408, "Error ___ Fehler"},
+};
+
+std::unique_ptr<TModule> g_module;
+std::unique_ptr<TC_LanguageManager> g_language;
+
+int LibMain(HINSTANCE instance) {
+  g_module = std::make_unique<TModule>("Digitra", instance);
+  g_language = std::make_unique<TC_LanguageManager>(g_module.get(), "telva.ini");
+  return 1;
+}
+
+int Wep(int) {
+  g_language.reset();
+  g_module.reset();
+  return 1;
+}
+
+TModuleDeclaration g_declaration("Digitra", kStrings, {}, TModuleHooks{LibMain, Wep});
+
+}  // namespace
+
+TModule* DigitraModule() { return g_module.get(); }
+TC_LanguageManager* DigitraLanguage() { return g_language.get(); }
