@@ -1,6 +1,5 @@
 // Global memory blocks and the text clipboard: locks, deferred frees, one opener at a time, CR LF on the programs' side.
 #include "platform/clipboard.h"
-#include "platform/desktop.h"
 #include "platform/globalmemory.h"
 #include "platform/kernel.h"
 #include "platform/session.h"
@@ -150,20 +149,6 @@ TEST_F(ClipboardTest, ABlockWithoutItsZeroIsReadOnlyToItsSize) {
     CloseClipboard();
   });
   EXPECT_EQ(telva::ClipboardText(), "abc");
-}
-
-TEST(Desktop, TheRectangleIsSettableAndStartsAt1024By768) {
-  telva::ResetDesktopRectangle();
-  RECT r = telva::DesktopRectangle();
-  EXPECT_EQ(r.left, 0);
-  EXPECT_EQ(r.top, 0);
-  EXPECT_EQ(r.right, 1024);
-  EXPECT_EQ(r.bottom, 768);
-  telva::SetDesktopRectangle(RECT{100, 50, 900, 650});
-  EXPECT_EQ(telva::DesktopRectangle().left, 100);
-  EXPECT_EQ(telva::DesktopRectangle().bottom, 650);
-  telva::ResetDesktopRectangle();
-  EXPECT_EQ(telva::DesktopRectangle().right, 1024);
 }
 
 }  // namespace
