@@ -1,7 +1,7 @@
 // The clipboard: text held in global memory with CR LF line ends, opened by one window at a time.
 #pragma once
 
-#include "platform/globalmemory.h"
+#include "platform/globalmem.h"
 #include "platform/wintypes.h"
 
 #include <string>

@@ -1,6 +1,6 @@
-// Global memory blocks and the text clipboard: locks, deferred frees, one opener at a time, CR LF on the programs' side.
+// The text clipboard: one opener at a time, CR LF on the programs' side, LF on the display's.
 #include "platform/clipboard.h"
-#include "platform/globalmemory.h"
+#include "platform/globalmem.h"
 #include "platform/kernel.h"
 #include "platform/session.h"
 #include "platform/testdesktop/testdesktop.h"
@@ -13,46 +13,6 @@
 using telva::TestDesktop;
 
 namespace {
-
-TEST(GlobalMemory, ABlockIsZeroedLockedUnlockedAndFreed) {
-  HGLOBAL h = GlobalAlloc(GHND, 16);
-  ASSERT_NE(h, 0);
-  EXPECT_EQ(GlobalSize(h), 16u);
-  char* p = static_cast<char*>(GlobalLock(h));
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(std::memcmp(p, "\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0", 16), 0);
-  EXPECT_EQ(GlobalLock(h), p);       // a second lock, the same memory
-  EXPECT_TRUE(GlobalUnlock(h));      // still locked once
-  EXPECT_FALSE(GlobalUnlock(h));
-  EXPECT_FALSE(GlobalUnlock(h));     // not locked at all
-  EXPECT_EQ(GlobalFree(h), 0);
-  EXPECT_EQ(GlobalLock(h), nullptr);
-  EXPECT_EQ(GlobalSize(h), 0u);
-  EXPECT_EQ(GlobalFree(h), h);       // a second free fails
-}
-
-TEST(GlobalMemory, ALockedBlockFreedStaysUntilItsLastUnlock) {
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, 8);
-  char* p = static_cast<char*>(GlobalLock(h));
-  ASSERT_NE(p, nullptr);
-  EXPECT_EQ(GlobalFree(h), 0);
-  std::memcpy(p, "in use", 7);       // still ours: the sanitizer would see a freed block
-  EXPECT_EQ(GlobalLock(h), nullptr); // but no new locks
-  HGLOBAL other = GlobalAlloc(GMEM_MOVEABLE, 8);
-  EXPECT_NE(other, h);               // the handle is not given out again meanwhile
-  EXPECT_FALSE(GlobalUnlock(h));
-  GlobalFree(other);
-}
-
-TEST(GlobalMemory, RefusedRequestsAnswerZero) {
-  EXPECT_EQ(GlobalAlloc(GHND, 0xFFFFFFFFu), 0);
-  HGLOBAL empty = GlobalAlloc(GHND, 0);
-  ASSERT_NE(empty, 0);
-  EXPECT_EQ(GlobalLock(empty), nullptr);
-  GlobalFree(empty);
-  EXPECT_EQ(GlobalLock(0), nullptr);
-  EXPECT_EQ(GlobalFree(0x1234), 0x1234);
-}
 
 class ClipboardTest : public ::testing::Test {
  protected:
