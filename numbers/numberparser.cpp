@@ -78,8 +78,9 @@ std::string TCPhoneNumber::ParseNum(std::string_view text) {
   const std::string O = W;
   W = CleanNum(W);
 
-  // 3. International number.
-  if (std::strncmp(W.c_str(), I.c_str(), 2) == 0) {
+  // 3. International number. A text without digits has no prefix to match,
+  // also when the profile gives no prefixes.
+  if (!W.empty() && std::strncmp(W.c_str(), I.c_str(), 2) == 0) {
     codesConsumed = countryKnown = true;
     W = From(W, I.size());
     C = ExtractCode(W, kCountryTable);
@@ -92,7 +93,7 @@ std::string TCPhoneNumber::ParseNum(std::string_view text) {
   }
 
   // 4. Long-distance number.
-  if (!codesConsumed && At(W, 0) == At(L, 0)) {
+  if (!codesConsumed && !W.empty() && At(W, 0) == At(L, 0)) {
     C = HC;
     W = From(W, L.size());
     countryKnown = true;
@@ -144,7 +145,7 @@ std::string TCPhoneNumber::ParseNum(std::string_view text) {
   // 7.
   W = RecoverExtension(W, O);
 
-  // 8.
+  // 8. The joined result is not cut: its parts are already within their buffers.
   if (W.empty()) return std::string();
   CountryCode = C;
   AreaCode = A;

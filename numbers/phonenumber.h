@@ -35,9 +35,11 @@ class TCPhoneNumber final {
 
   // The save record: name, country, area and number as 16-bit length (text
   // length + 1) and text with its zero byte, then the 16-bit internal flag.
-  // Save answers 0, or non-zero when the file refused a write. Load answers
-  // non-zero when it reached the end of the file (or a read failed); the
-  // number then stays as it was.
+  // Save answers 0, or non-zero when the file refused a write; a text longer
+  // than 299 bytes is cut. Load answers non-zero when it reached the end of
+  // the file (or a read failed) and the number then stays as it was. A text
+  // whose length says more than 300 bytes is read in full and cut to 299, a
+  // length of 0 is an empty text, so the file stays in step with its records.
   int Save(std::FILE* file) const;
   int Load(std::FILE* file);
 

@@ -375,12 +375,24 @@ TEST_F(NumberParserTest, WholeTextConstructorAndBuildGoThroughTheParse) {
 
   TCPhoneNumber fromNull(nullptr, 0);
   EXPECT_EQ(fromNull.GetWholeNumber(), "");
+  EXPECT_TRUE(desk.Boxes().empty());
 
   TCPhoneNumber n("1", "2", "3", 0, 0);
   n.Name = "Anna";
   n.Build("+44 171 777");
   EXPECT_EQ(n.Name, "Anna");
   EXPECT_EQ(n.GetWholeNumber(), "44-171-777");
+}
+
+TEST_F(NumberParserTest, TextWithoutDigitsNeedsNoTableEvenWithoutAProfile) {
+  // No profile, no tables: nothing to look up, no box, no beep.
+  for (const char* text : {"", "Hallo", "+"}) {
+    desk.ClearObservations();
+    TCPhoneNumber n(text, 0);
+    EXPECT_EQ(n.GetWholeNumber(), text) << text;
+    EXPECT_TRUE(desk.Boxes().empty()) << text;
+    EXPECT_EQ(desk.Beeps(), 0) << text;
+  }
 }
 
 }  // namespace
