@@ -1,7 +1,7 @@
 // The phone-number library's module: its strings, and the module object and language manager its load hook creates.
 #include "numbers/digitra_module.h"
 
-#include "lang/languagemanager.h"
+#include "lang/modulelanguage.h"
 #include "platform/module.h"
 #include "platform/owl/module.h"
 
@@ -26,24 +26,10 @@ const TStringResource kStrings[] = {
     {408, "Error ___ Fehler"},
 };
 
-std::unique_ptr<TModule> g_module;
-std::unique_ptr<TC_LanguageManager> g_language;
-
-int LibMain(HINSTANCE instance) {
-  g_module = std::make_unique<TModule>("Digitra", instance);
-  g_language = std::make_unique<TC_LanguageManager>(g_module.get(), "telva.ini");
-  return 1;
-}
-
-int Wep(int) {
-  g_language.reset();
-  g_module.reset();
-  return 1;
-}
-
-TModuleDeclaration g_declaration("Digitra", kStrings, {}, TModuleHooks{LibMain, Wep});
+TCModuleLanguage g_language("Digitra");
+TModuleDeclaration g_declaration("Digitra", kStrings, {}, g_language.Hooks());
 
 }  // namespace
 
-TModule* DigitraModule() { return g_module.get(); }
-TC_LanguageManager* DigitraLanguage() { return g_language.get(); }
+TModule* DigitraModule() { return g_language.Module(); }
+TC_LanguageManager* DigitraLanguage() { return g_language.Language(); }

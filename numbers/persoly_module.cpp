@@ -1,7 +1,7 @@
 // The profile library's module: its strings, and the module object and language manager its load hook creates.
 #include "numbers/persoly_module.h"
 
-#include "lang/languagemanager.h"
+#include "lang/modulelanguage.h"
 #include "platform/module.h"
 #include "platform/owl/module.h"
 
@@ -25,24 +25,10 @@ const TStringResource kStrings[] = {
     {998, "&Help ___ &Hilfe"},
 };
 
-std::unique_ptr<TModule> g_module;
-std::unique_ptr<TC_LanguageManager> g_language;
-
-int LibMain(HINSTANCE instance) {
-  g_module = std::make_unique<TModule>("Profile", instance);
-  g_language = std::make_unique<TC_LanguageManager>(g_module.get(), "telva.ini");
-  return 1;
-}
-
-int Wep(int) {
-  g_language.reset();
-  g_module.reset();
-  return 1;
-}
-
-TModuleDeclaration g_declaration("Persoly", kStrings, {}, TModuleHooks{LibMain, Wep});
+TCModuleLanguage g_language("Profile");
+TModuleDeclaration g_declaration("Persoly", kStrings, {}, g_language.Hooks());
 
 }  // namespace
 
-TModule* PersolyModule() { return g_module.get(); }
-TC_LanguageManager* PersolyLanguage() { return g_language.get(); }
+TModule* PersolyModule() { return g_language.Module(); }
+TC_LanguageManager* PersolyLanguage() { return g_language.Language(); }

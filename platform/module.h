@@ -4,6 +4,7 @@
 #include "platform/wintypes.h"
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -29,9 +30,9 @@ inline TResource TextResource(LPCSTR name, std::string_view text) {
 
 struct TModuleHooks {
   // Runs when the module joins the session (at its start, or at LoadLibrary).
-  int (*libMain)(HINSTANCE instance) = nullptr;
+  std::function<int(HINSTANCE instance)> libMain;
   // Runs when the module leaves it (FreeLibrary, or the session's end).
-  int (*wep)(int exitType) = nullptr;
+  std::function<int(int exitType)> wep;
 };
 
 // Every library and program of the suite holds exactly one of these, as a
