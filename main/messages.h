@@ -1,0 +1,31 @@
+// The controller's numbered service messages, shared by every library that talks to the main program.
+#pragma once
+
+#include "platform/user.h"
+
+enum : UINT {
+  UM_CLOSEAPP = WM_USER + 201,        // 1225
+  UM_CHILDDESTROYED = WM_USER + 202,  // 1226
+  UM_UPDATEFUNKEYS = WM_USER + 203,   // 1227
+  UM_HANDYCOMMAND = WM_USER + 205,    // 1229
+  UM_GETLINESTATUS = WM_USER + 206,   // 1230
+  UM_PUTLINESTATUS = WM_USER + 207,   // 1231
+  UM_LINEALLOC = WM_USER + 208,       // 1232
+  UM_JOBDIAL = WM_USER + 209,         // 1233
+  UM_GETQUEUEDIALOG = WM_USER + 210,  // 1234
+  UM_LOGCALL = WM_USER + 211,         // 1235
+  UM_APPENDLOGROW = WM_USER + 212,    // 1236
+  UM_GETDIALSTRING = WM_USER + 213,   // 1237
+  UM_SETTINGSCHANGED = WM_USER + 214, // 1238
+  UM_GETUSERPROFILE = WM_USER + 215,  // 1239
+  UM_GETRHXSTATE = WM_USER + 216,     // 1240
+  UM_DISPLAYSTATUS = WM_USER + 217,   // 1241
+  UM_HANDYNOTIFY = WM_USER + 218,     // 1242
+  UM_ADDTOPHONEBOOK = WM_USER + 219,  // 1243
+  UM_STOPPOWERDIAL = WM_USER + 220,   // 1244
+  UM_ORBELSHOWRECORD = WM_USER + 222, // 1246
+  UM_RUNSETUP = WM_USER + 223,        // 1247
+};
+
+// Posted to the calling-queue window, not the controller's.
+constexpr UINT UM_UPDATELISTBOX = 601;
