@@ -1,6 +1,7 @@
 // Message boxes and beeps: a modal box that disables its owner, and the beeps a person hears.
 #include "platform/sessionstate.h"
 
+#include "platform/beep.h"
 #include "platform/kernel.h"
 #include "platform/user.h"
 
