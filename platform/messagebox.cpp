@@ -75,8 +75,16 @@ std::string MessageBoxText(HWND box) {
 
 }  // namespace telva
 
+namespace telva {
+namespace {
+BeepSound g_beepSound = nullptr;  // set by the sound code
+}  // namespace
+void SetBeepSound(BeepSound sound) { g_beepSound = sound; }
+}  // namespace telva
+
 void MessageBeep(UINT type) {
   if (telva::SessionObserver* o = telva::GetSessionObserver()) o->OnBeep(type);
+  if (telva::g_beepSound) telva::g_beepSound(type);
 }
 
 int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
