@@ -1,0 +1,78 @@
+// The phone-book record: entries at fixed offsets of the 122-byte body, texts cut to 29 bytes.
+#include "phonebook/pbookrow.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr int kInternalOffset = 120;
+
+void writeI16(char* out, INT16 v) {
+  const auto u = static_cast<std::uint16_t>(v);
+  out[0] = static_cast<char>(u & 0xFF);
+  out[1] = static_cast<char>(u >> 8);
+}
+INT16 readI16(const char* in) {
+  const auto* b = reinterpret_cast<const unsigned char*>(in);
+  return static_cast<INT16>(b[0] | (b[1] << 8));
+}
+
+// The text's leading decimal number (blanks, a sign, digits), 0 without
+// one; held to the range of the 16-bit entry rather than wrapped.
+INT16 LeadingNumber(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  long value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    value = value * 10 + (text[at] - '0');
+    if (value > 32768) value = 32768;
+  }
+  if (negative) value = -value;
+  if (value > SHRT_MAX) value = SHRT_MAX;
+  return static_cast<INT16>(value);
+}
+
+}  // namespace
+
+TCPBookRow::TCPBookRow() { std::memset(m_body, 0, sizeof m_body); }
+
+TCPBookRow::TCPBookRow(const TCPBookRow& other) : TC_DbRowBase(other) {
+  std::memcpy(m_body, other.m_body, sizeof m_body);
+}
+
+TCPBookRow& TCPBookRow::operator=(const TCPBookRow& other) {
+  TC_DbRowBase::operator=(other);
+  std::memcpy(m_body, other.m_body, sizeof m_body);
+  return *this;
+}
+
+char* TCPBookRow::GetEntry(int n) const {
+  if (n >= kName && n <= kAreaCode) return m_body + n * kTextBytes;
+  if (n == kInternal) return m_body + kInternalOffset;
+  return nullptr;
+}
+
+std::int16_t TCPBookRow::GetSizeOfEntry(int n) const {
+  if (n >= kName && n <= kAreaCode) return kTextBytes;
+  if (n == kInternal) return 2;
+  return 0;
+}
+
+std::string TCPBookRow::AsString(int n) const {
+  if (n >= kName && n <= kAreaCode) return TextOfEntry(GetEntry(n), kTextBytes);
+  if (n == kInternal) return std::to_string(Internal());
+  return "Undefined";
+}
+
+void TCPBookRow::InString(int n, const std::string& text) {
+  if (n >= kName && n <= kAreaCode) StoreTextEntry(GetEntry(n), kTextBytes, text);
+  if (n == kInternal) SetInternal(LeadingNumber(text));
+}
+
+INT16 TCPBookRow::Internal() const { return readI16(m_body + kInternalOffset); }
+
+void TCPBookRow::SetInternal(INT16 flag) { writeI16(m_body + kInternalOffset, flag); }
