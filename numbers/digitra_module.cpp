@@ -1,5 +1,7 @@
-// The phone-number library's module: its strings, and the module object and language manager its load hook creates.
+// The phone-number library's module: its strings, and the load hook that creates its module object and language manager and installs the dialling-code tables.
 #include "numbers/digitra_module.h"
+
+#include "numbers/codetables.h"
 
 #include "lang/modulelanguage.h"
 #include "platform/module.h"
@@ -27,7 +29,19 @@ const TStringResource kStrings[] = {
 };
 
 TCModuleLanguage g_language("Digitra");
-TModuleDeclaration g_declaration("Digitra", kStrings, {}, g_language.Hooks());
+
+// The parser finds its tables in the suite folder; a fresh user data folder
+// gets them from the program folder the first time the library is loaded.
+TModuleHooks DigitraHooks() {
+  TModuleHooks hooks = g_language.Hooks();
+  hooks.libMain = [languageMain = hooks.libMain](HINSTANCE instance) {
+    InstallCodeTables();
+    return languageMain(instance);
+  };
+  return hooks;
+}
+
+TModuleDeclaration g_declaration("Digitra", kStrings, {}, DigitraHooks());
 
 }  // namespace
 

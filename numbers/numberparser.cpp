@@ -10,6 +10,7 @@
 #include "numbers/phonenumber.h"
 
 #include "lang/languagemanager.h"
+#include "numbers/codetables.h"
 #include "numbers/digitra_module.h"
 #include "numbers/userprofile.h"
 #include "platform/kernel.h"
@@ -30,8 +31,6 @@ constexpr int kLineBuffer = 50;          // a record is read as a line of at mos
 constexpr std::size_t kCodeScanEnd = 15;  // the digit scan behind the country code stops here
 
 constexpr const char* kIniFile = "Telva.ini";
-constexpr const char* kCountryTable = "Country.db";
-constexpr const char* kAreaTable = "Area.db";
 
 std::string Fit(std::string_view text, std::size_t buffer) {
   char buf[kTextBuffer];

@@ -151,6 +151,7 @@ TEST_F(NumberParserTest, ExtractCodeFindsTheCodeThatBeginsTheDigits) {
 }
 
 TEST_F(NumberParserTest, ExtractCodeFindsTheTableWhateverItsLetterCase) {
+  RemoveTables();
   InstallTable(kCountries, "COUNTRY.DB");
   EXPECT_EQ(TCPhoneNumber::ExtractCode("4989", "Country.db"), "49");
 }
@@ -173,6 +174,7 @@ TEST_F(NumberParserTest, AMissingTableIsReportedInABoxInTheCurrentLanguage) {
       {1, "Datei 'Country.db' nicht gefunden.", "Fehler"},
   };
   for (const Case& c : cases) {
+    RemoveTables();
     ASSERT_NE(DigitraLanguage(), nullptr);
     DigitraLanguage()->SetLanguage(c.language);
     desk.ClearObservations();
@@ -282,6 +284,7 @@ TEST_F(NumberParserTest, ParsesFromNewYorkWithThreeDigitAreas) {
 }
 
 TEST_F(NumberParserTest, MissingTablesShowTheirBoxAndTheParseGoesOn) {
+  RemoveTables();
   WriteProfile(kMunich);
   struct Case {
     ParseCase parse;
@@ -386,6 +389,7 @@ TEST_F(NumberParserTest, WholeTextConstructorAndBuildGoThroughTheParse) {
 
 TEST_F(NumberParserTest, TextWithoutDigitsNeedsNoTableEvenWithoutAProfile) {
   // No profile, no tables: nothing to look up, no box, no beep.
+  RemoveTables();
   for (const char* text : {"", "Hallo", "+"}) {
     desk.ClearObservations();
     TCPhoneNumber n(text, 0);

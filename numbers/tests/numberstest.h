@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace numbers_test {
@@ -43,8 +45,12 @@ inline TCUserProfile MakeProfile(const ProfileTexts& t) {
   return p;
 }
 
+// Every test starts as a fresh user data folder does: Digitra's load hook has
+// put the shipped tables of the program folder into the suite folder.
 class NumbersTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() { setenv("TELVA_BIN_DIR", TELVA_BIN_DIR, 1); }
+
   // Copies a fixture table into the suite folder (the current directory) under the name the parser opens.
   void InstallTable(const std::string& fixture, const std::string& as) {
     telva::TestDesktop::WriteFile(desk.SuiteDir() + "/" + as, FixtureBytes(fixture));
@@ -52,6 +58,10 @@ class NumbersTest : public ::testing::Test {
   void InstallTables(const std::string& country, const std::string& area) {
     InstallTable(country, "Country.db");
     InstallTable(area, "Area.db");
+  }
+  void RemoveTables() {
+    std::filesystem::remove(desk.SuiteDir() + "/Country.db");
+    std::filesystem::remove(desk.SuiteDir() + "/Area.db");
   }
   void WriteProfile(const ProfileTexts& t) {
     TCUserProfile p = MakeProfile(t);
