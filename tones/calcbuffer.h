@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/wintypes.h"
-#include "tones/pcmformat.h"
+#include "platform/mmsystem.h"
 
 #include <string>
 
