@@ -1,0 +1,133 @@
+// The quick-dial record: entries at fixed offsets of the 213-byte body, texts cut to 30 bytes.
+#include "quickdial/funrow.h"
+
+#include <cctype>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+struct TSEntry {
+  int offset;
+  int width;
+};
+
+constexpr TSEntry kEntries[9] = {
+    {0, 31},    // 0 category
+    {31, 2},    // 1 button number
+    {33, 31},   // 2 button text
+    {64, 31},   // 3 country code
+    {95, 31},   // 4 area code
+    {126, 31},  // 5 number
+    {157, 2},   // 6 internal-call flag
+    {159, 4},   // 7 colour
+    {163, 50},  // 8 font
+};
+
+bool Known(int n) { return n >= 0 && n < 9; }
+bool IsText(int n) {
+  return n == TCFunRow::kCategory || (n >= TCFunRow::kText && n <= TCFunRow::kNumber);
+}
+
+void writeI16(char* out, INT16 v) {
+  const auto u = static_cast<std::uint16_t>(v);
+  out[0] = static_cast<char>(u & 0xFF);
+  out[1] = static_cast<char>(u >> 8);
+}
+INT16 readI16(const char* in) {
+  const auto* b = reinterpret_cast<const unsigned char*>(in);
+  return static_cast<INT16>(b[0] | (b[1] << 8));
+}
+void writeU32(char* out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+std::uint32_t readU32(const char* in) {
+  const auto* b = reinterpret_cast<const unsigned char*>(in);
+  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
+}
+
+// The text's leading decimal number (blanks, a sign, digits), 0 without
+// one; held to the range of the 16-bit entry rather than wrapped.
+INT16 LeadingNumber(const std::string& text) {
+  std::size_t at = 0;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  long value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    value = value * 10 + (text[at] - '0');
+    if (value > 32768) value = 32768;
+  }
+  if (negative) value = -value;
+  if (value > SHRT_MAX) value = SHRT_MAX;
+  return static_cast<INT16>(value);
+}
+
+}  // namespace
+
+TCFunRow::TCFunRow() { std::memset(m_body, 0, sizeof m_body); }
+
+TCFunRow::TCFunRow(std::string_view category, int button, std::string_view text, std::string_view countryCode,
+                   std::string_view areaCode, std::string_view number, int internal, unsigned long color,
+                   const LOGFONT& font)
+    : TCFunRow() {
+  StoreTextEntry(GetEntry(kCategory), kTextBytes, category);
+  SetButton(static_cast<INT16>(button));
+  StoreTextEntry(GetEntry(kText), kTextBytes, text);
+  StoreTextEntry(GetEntry(kCountryCode), kTextBytes, countryCode);
+  StoreTextEntry(GetEntry(kAreaCode), kTextBytes, areaCode);
+  StoreTextEntry(GetEntry(kNumber), kTextBytes, number);
+  writeI16(GetEntry(kInternal), static_cast<INT16>(internal));
+  SetColor(static_cast<COLORREF>(color));
+  SetFont(font);
+}
+
+TCFunRow::TCFunRow(const TCFunRow& other) : TC_DbRowBase(other) {
+  std::memcpy(m_body, other.m_body, sizeof m_body);
+}
+
+TCFunRow& TCFunRow::operator=(const TCFunRow& other) {
+  TC_DbRowBase::operator=(other);
+  std::memcpy(m_body, other.m_body, sizeof m_body);
+  return *this;
+}
+
+char* TCFunRow::GetEntry(int n) const { return Known(n) ? m_body + kEntries[n].offset : nullptr; }
+
+std::int16_t TCFunRow::GetSizeOfEntry(int n) const {
+  return static_cast<std::int16_t>(Known(n) ? kEntries[n].width : 0);
+}
+
+std::string TCFunRow::AsString(int n) const {
+  if (IsText(n)) return TextOfEntry(GetEntry(n), kTextBytes);
+  switch (n) {
+    case kButton: return std::to_string(Button());
+    case kInternal: return std::to_string(Internal());
+    case kColor: return std::to_string(Color());
+    case kFont: return "Font";
+    default: return "Undefined";
+  }
+}
+
+void TCFunRow::InString(int n, const std::string& text) {
+  if (IsText(n)) StoreTextEntry(GetEntry(n), kTextBytes, text);
+  if (n == kInternal) writeI16(GetEntry(kInternal), LeadingNumber(text));
+}
+
+INT16 TCFunRow::Button() const { return readI16(GetEntry(kButton)); }
+
+void TCFunRow::SetButton(INT16 button) { writeI16(GetEntry(kButton), button); }
+
+INT16 TCFunRow::Internal() const { return readI16(GetEntry(kInternal)); }
+
+COLORREF TCFunRow::Color() const { return readU32(GetEntry(kColor)); }
+
+void TCFunRow::SetColor(COLORREF color) { writeU32(GetEntry(kColor), color); }
+
+LOGFONT TCFunRow::Font() const {
+  LOGFONT font;
+  ReadLogFont(reinterpret_cast<const BYTE*>(GetEntry(kFont)), kLogFontBytes, &font);
+  return font;
+}
+
+void TCFunRow::SetFont(const LOGFONT& font) { WriteLogFont(font, reinterpret_cast<BYTE*>(GetEntry(kFont))); }

@@ -1,0 +1,8 @@
+// The quick-dial library's module declaration.
+#include "platform/module.h"
+
+namespace {
+
+TModuleDeclaration g_module("Zestra", {});
+
+}  // namespace
