@@ -1,7 +1,8 @@
 // What CSV export and import ask of the display, with defaults until the platform's dialogs exist.
 #include "db/display.h"
 
-#include <cstdio>
+#include "platform/owl/window.h"
+#include "platform/user.h"
 
 namespace {
 
@@ -15,9 +16,11 @@ class TCNoFileChooser final : public TCFileChooser {
 TCNoFileChooser g_noFileChooser;
 TCFileChooser* g_fileChooser = &g_noFileChooser;
 
-// Until the platform's message box is wired, the text still reaches someone.
-void PrintMessage(TWindow*, const char* text) { std::fprintf(stderr, "Stovik: %s\n", text); }
-TCMessageBoxFunction g_messageBox = &PrintMessage;
+// A box owned by the parent window, with the default caption.
+void ShowMessage(TWindow* parent, const char* text) {
+  ::MessageBox(parent ? parent->GetHandle() : 0, text, nullptr, MB_OK);
+}
+TCMessageBoxFunction g_messageBox = &ShowMessage;
 
 void NoCursor(bool) {}
 TCWaitCursorFunction g_waitCursor = &NoCursor;
@@ -33,7 +36,7 @@ void SetFileChooser(TCFileChooser* chooser) {
 void StovikMessageBox(TWindow* parent, const char* text) { g_messageBox(parent, text); }
 
 void SetStovikMessageBox(TCMessageBoxFunction function) {
-  g_messageBox = function ? function : &PrintMessage;
+  g_messageBox = function ? function : &ShowMessage;
 }
 
 void StovikWaitCursor(bool wait) { g_waitCursor(wait); }
