@@ -238,6 +238,27 @@ TEST_F(StandbyTest, ABackendThatCannotServeLeavesTheObjectsWithTheirFallbacks) {
   }
 }
 
+TEST_F(StandbyTest, AHandleThatIsNoHandleLeavesTheDeviceValueAtZero) {
+  backend->answers["DV_OPEN"] = 0;
+  auto& kui = Program("KUI");
+  ASSERT_NE(FantelClient, nullptr);
+  std::vector<TZorbLine> lines = ZorbSinkLines();
+  auto it = std::find_if(lines.begin(), lines.end(), [](const TZorbLine& l) {
+    return l.box == "FantelClient Output" && l.text == "StartReceiving failed, couldnt open...";
+  });
+  ASSERT_NE(it, lines.end());
+  EXPECT_EQ(it->more, "rc=0");
+  EXPECT_EQ(FantelClient->Device(), 0);
+  EXPECT_EQ(FantelClient->Receiving(), 1);
+  int open = 7;
+  kui.Do([&] {
+    open = kui.layer->Open();
+    kui.layer->HookOff();
+  });
+  EXPECT_EQ(open, 0);
+  EXPECT_EQ(backend->calls.back().args, (std::vector<long long>{0}));
+}
+
 TEST_F(StandbyTest, AMissingProgramGivesTheFullWaitAndEightyBeeps) {
   ProgramFolder empty(desk.Home() + "/no-programs");
   desk.RunInTask([&] {
