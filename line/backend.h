@@ -1,9 +1,11 @@
-// The device backend contract: the entry points a backend exports, its result codes, its 32 event messages and the 88-byte device state record.
+// The device backend contract: the entry points a backend exports, its result codes, its 32 event messages and the 88-byte device state record, read and written field by field.
 #pragma once
 
+#include "platform/kernel.h"
 #include "platform/wintypes.h"
 
 #include <cstddef>
+#include <cstring>
 #include <span>
 #include <string>
 
@@ -77,8 +79,21 @@ INT16 DV_GETADDIINFOCAPTION(INT16 device, INT16 id, char* text, WORD size);
 constexpr std::size_t kDvEntryPoints = 40;
 constexpr std::size_t kDvOptionalEntryPoints = 2;
 // The names the line layer looks the entry points up by, in binding order.
-extern const char* const kDvEntryPointNames[kDvEntryPoints];
-extern const char* const kDvOptionalEntryPointNames[kDvOptionalEntryPoints];
+inline constexpr const char* const kDvEntryPointNames[kDvEntryPoints] = {
+    "dv_IsDebugEnabled", "dv_GetNumberOfDevices", "dv_IsOpen", "dv_Open", "dv_Close",
+    "dv_CanDetect", "dv_Reset", "dv_ResetAll", "dv_Dial", "dv_SendDtmf",
+    "dv_SetDialMode", "dv_HookOn", "dv_HookOff", "dv_EnableMute", "dv_EnableSpeaker",
+    "dv_EnableBlasterIn", "dv_EnableBlasterOut", "dv_SetSpeakerVolume", "dv_Set", "dv_GetState",
+    "dv_Setup", "dv_EnumberDevices", "dv_ApiVersion", "dv_GetNumberOfNewApiFunction",
+    "dv_GetResponseString", "dv_NewApiCall", "dv_StartRecording", "dv_PauseRecording",
+    "dv_StopRecording", "dv_IsRecording", "dv_StartPlaying", "dv_ForwardPlaying",
+    "dv_StopPlaying", "dv_IsPlaying", "dv_AsrInit", "dv_AsrDone", "dv_AsrOpenAcq",
+    "dv_AsrCloseAcq", "dv_EnableSignalInfo", "dv_UsesSoundcard",
+};
+inline constexpr const char* const kDvOptionalEntryPointNames[kDvOptionalEntryPoints] = {
+    "dv_PutData",
+    "dv_GetAddiInfoCaption",
+};
 
 // --- Devices and handles -----------------------------------------------------
 
@@ -191,7 +206,16 @@ enum TEDvEvent {
 };
 
 // The registered names, by TEDvEvent.
-extern const char* const kDvEventNames[kDvEvents];
+inline constexpr const char* const kDvEventNames[kDvEvents] = {
+    "dv_DialingStarted", "dv_DialingFinished", "dv_HookOn", "dv_HookOff",
+    "dv_HandSetHookOn", "dv_HandSetHookOff", "dv_ResetDone", "dv_BusyDetected",
+    "dv_SpeakerDetected", "dv_SilenceFor1Sec", "dv_Ringback", "dv_IccRing",
+    "dv_IccRingStopped", "dv_IccFaxToneDetected", "dv_FaxToneDetected", "dv_EnumberDevices",
+    "dv_DataReceived", "dv_TouchToneDetected", "dv_CallerId", "dv_DeviceOpened",
+    "dv_DeviceClosed", "dv_SpeakerEnabled", "dv_BlasterInEnabled", "dv_BlasterOutEnabled",
+    "dv_MuteEnabled", "dv_VolumeChanged", "dv_Error", "dv_AddiInfo",
+    "dv_WaveInDone", "dv_WaveOutDone", "dv_AsrAcqClosed", "dv_SignalInfo",
+};
 
 // What lParam of dv_DataReceived points at.
 struct TDvDataRecord {
@@ -205,3 +229,94 @@ struct TDvAddiInfoRecord {
   INT16 Id;
   const char* Text;
 };
+
+// --- The record, field by field ---------------------------------------------------
+
+namespace dvrecord {
+
+constexpr std::size_t kNameOffset = 22;
+constexpr std::size_t kWindowOffset = 80;
+constexpr std::size_t kReservedOffset = 84;
+
+inline void WriteU16(BYTE* p, WORD v) {
+  p[0] = static_cast<BYTE>(v & 0xFF);
+  p[1] = static_cast<BYTE>(v >> 8);
+}
+
+inline void WriteU32(BYTE* p, DWORD v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>((v >> (8 * i)) & 0xFF);
+}
+
+inline WORD ReadU16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
+
+inline DWORD ReadU32(const BYTE* p) {
+  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
+         (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
+}
+
+}  // namespace dvrecord
+
+inline TDvDeviceState DvStateAfterLoad(int number) {
+  TDvDeviceState s;
+  s.Handle = DvHandle(number);
+  s.NotifyWindow = 0;
+  s.SpeakerVolume = 50;
+  s.DialMode = DV_TONEDIAL;
+  s.HookState = DV_ONHOOK;
+  s.HandSetHookState = DV_HANDSETDOWN;
+  s.Mute = DV_SWITCHOFF;
+  s.Speaker = DV_SWITCHOFF;
+  s.BlasterIn = DV_SWITCHOFF;
+  s.BlasterOut = DV_SWITCHOFF;
+  s.DeviceIndex = static_cast<INT16>(number);
+  s.DeviceName = "Test";
+  s.DeviceWindow = 0;
+  s.Reserved = 0;
+  return s;
+}
+
+inline void WriteDvState(const TDvDeviceState& s, std::span<BYTE, kDvStateBytes> out) {
+  BYTE* p = out.data();
+  std::memset(p, 0, kDvStateBytes);
+  dvrecord::WriteU16(p + 0, static_cast<WORD>(s.Handle));
+  dvrecord::WriteU16(p + 2, s.NotifyWindow);
+  dvrecord::WriteU16(p + 4, static_cast<WORD>(s.SpeakerVolume));
+  dvrecord::WriteU16(p + 6, static_cast<WORD>(s.DialMode));
+  dvrecord::WriteU16(p + 8, static_cast<WORD>(s.HookState));
+  dvrecord::WriteU16(p + 10, static_cast<WORD>(s.HandSetHookState));
+  dvrecord::WriteU16(p + 12, static_cast<WORD>(s.Mute));
+  dvrecord::WriteU16(p + 14, static_cast<WORD>(s.Speaker));
+  dvrecord::WriteU16(p + 16, static_cast<WORD>(s.BlasterIn));
+  dvrecord::WriteU16(p + 18, static_cast<WORD>(s.BlasterOut));
+  dvrecord::WriteU16(p + 20, static_cast<WORD>(s.DeviceIndex));
+  CopyText(reinterpret_cast<char*>(p + dvrecord::kNameOffset), kDvDeviceNameBytes, s.DeviceName);
+  dvrecord::WriteU32(p + dvrecord::kWindowOffset, s.DeviceWindow);
+  dvrecord::WriteU32(p + dvrecord::kReservedOffset, s.Reserved);
+}
+
+inline bool ReadDvState(std::span<const BYTE> bytes, TDvDeviceState* out) {
+  if (!out || bytes.size() < kDvStateBytes) return false;
+  const BYTE* p = bytes.data();
+  TDvDeviceState s;
+  s.Handle = static_cast<INT16>(dvrecord::ReadU16(p + 0));
+  s.NotifyWindow = dvrecord::ReadU16(p + 2);
+  s.SpeakerVolume = static_cast<INT16>(dvrecord::ReadU16(p + 4));
+  s.DialMode = static_cast<INT16>(dvrecord::ReadU16(p + 6));
+  s.HookState = static_cast<INT16>(dvrecord::ReadU16(p + 8));
+  s.HandSetHookState = static_cast<INT16>(dvrecord::ReadU16(p + 10));
+  s.Mute = static_cast<INT16>(dvrecord::ReadU16(p + 12));
+  s.Speaker = static_cast<INT16>(dvrecord::ReadU16(p + 14));
+  s.BlasterIn = static_cast<INT16>(dvrecord::ReadU16(p + 16));
+  s.BlasterOut = static_cast<INT16>(dvrecord::ReadU16(p + 18));
+  s.DeviceIndex = static_cast<INT16>(dvrecord::ReadU16(p + 20));
+  // A name without its terminator keeps what fits a terminated field.
+  const char* name = reinterpret_cast<const char*>(p + dvrecord::kNameOffset);
+  std::size_t len = strnlen(name, kDvDeviceNameBytes);
+  char buf[kDvDeviceNameBytes];
+  CopyText(buf, sizeof buf, std::string_view(name, len));
+  s.DeviceName = buf;
+  s.DeviceWindow = dvrecord::ReadU32(p + dvrecord::kWindowOffset);
+  s.Reserved = dvrecord::ReadU32(p + dvrecord::kReservedOffset);
+  *out = std::move(s);
+  return true;
+}
