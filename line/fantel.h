@@ -139,7 +139,6 @@ class TC_FantelClient : public TWindow {
   INT16 device_ = 0;
   INT16 receiving_ = 0;
   std::unique_ptr<TC_Zorbal> trace_;
-  UINT dataMessage_ = 0;
 
   DECLARE_RESPONSE_TABLE(TC_FantelClient);
 };

@@ -21,7 +21,6 @@ TC_FantelClient::TC_FantelClient(TWindow* parent, int visible)
     : TWindow(parent, "HwClient", KabloModule()) {
   layers_.reserve(3);
   trace_ = std::make_unique<TC_Zorbal>("FantelClient Output");
-  dataMessage_ = RegisterWindowMessage(kDvEventNames[DVE_DATARECEIVED]);
   Attr.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
   if (visible) Attr.Style |= WS_VISIBLE;
   Attr.X = 250;

@@ -69,6 +69,39 @@ TEST_F(StandbyTest, FirstObjectStartsItAndItOpensDeviceZeroForHwClient) {
   EXPECT_EQ(TC_Kabloer::NumberOfKabloersInSystem, 1);
 }
 
+TEST_F(StandbyTest, TheHiddenWindowsHaveTheirPlaces) {
+  auto& kui = Program("KUI");
+  constexpr DWORD kPopup = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+  struct Case {
+    HWND hwnd;
+    const char* title;
+    RECT rect;
+  } cases[] = {
+      {HwClient(), "HwClient", {250, 100, 350, 200}},
+      {kui.layer->HWindow, "KUI", {0, 10, 10, 20}},
+      {StandbyFrame(), "Line Layer Dummy", {180, 380, 580, 430}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    ASSERT_NE(c.hwnd, 0);
+    char title[64];
+    GetWindowText(c.hwnd, title, sizeof title);
+    EXPECT_STREQ(title, c.title);
+    RECT r;
+    GetWindowRect(c.hwnd, &r);
+    EXPECT_EQ(r.left, c.rect.left);
+    EXPECT_EQ(r.top, c.rect.top);
+    EXPECT_EQ(r.right, c.rect.right);
+    EXPECT_EQ(r.bottom, c.rect.bottom);
+    EXPECT_EQ(static_cast<DWORD>(GetWindowLong(c.hwnd, GWL_STYLE)) & kPopup, kPopup);
+    EXPECT_FALSE(IsWindowVisible(c.hwnd));
+    EXPECT_EQ(GetParent(c.hwnd), 0);
+  }
+  // Only the frame carries the stand-by program's instance.
+  EXPECT_NE(GetWindowWord(HwClient(), GWW_HINSTANCE), StandbyInstance);
+  EXPECT_EQ(GetWindowWord(StandbyFrame(), GWW_HINSTANCE), StandbyInstance);
+}
+
 TEST_F(StandbyTest, ASecondObjectJoinsTheRunningProgram) {
   Program("KUI");
   Program("Vemra LL");
