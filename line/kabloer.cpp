@@ -8,7 +8,6 @@
 #include "platform/user.h"
 #include "trace/zorb.h"
 
-#include <cstring>
 
 TC_Kabloer* TC_Kabloer::Owner = nullptr;
 INT16 TC_Kabloer::NumberOfKabloersInSystem = 0;
