@@ -104,7 +104,11 @@ void PacedStream::Run(bool run) {
 
 std::vector<WaveBlockReturn> PacedStream::Reset() {
   std::vector<WaveBlockReturn> back;
-  if (faults_.keepHeaders) return back;
+  if (faults_.keepHeaders) {
+    stuck_ = true;
+    Schedule();
+    return back;
+  }
   std::uint64_t now = NowMs();
   if (!queue_.empty()) {
     // The head block keeps what had been filled or played of it.
@@ -127,7 +131,7 @@ std::vector<WaveBlockReturn> PacedStream::Reset() {
 
 void PacedStream::Advance() {
   if (clock_) KillTimer(clock_, kClockTimer);
-  if (faults_.keepHeaders) return;
+  if (stuck_) return;
   std::uint64_t now = NowMs();
   while (!queue_.empty() && running_) {
     DWORD target = HeadTarget();
@@ -153,7 +157,7 @@ void PacedStream::Advance() {
 
 void PacedStream::Schedule() {
   if (!clock_) return;
-  bool waiting = running_ && !queue_.empty() && !faults_.keepHeaders;
+  bool waiting = running_ && !queue_.empty() && !stuck_;
   DWORD target = waiting ? HeadTarget() : 0;
   if (waiting && target == 0 && queue_.front().length > 0) waiting = false;  // the input has ended
   if (!waiting) {

@@ -11,7 +11,7 @@ namespace telva {
 // the devices' safety timers): keys of the driver's system.ini section.
 struct WaveFaults {
   bool refuseOpen = false;     // "RefuseOpen": every open is refused (the device is in use)
-  bool keepHeaders = false;    // "KeepHeaders": no header ever comes back, not even on reset
+  bool keepHeaders = false;    // "KeepHeaders": from the first reset on, no header comes back at all
   bool noCloseNotice = false;  // "NoCloseNotice": closing sends no close notification
   static WaveFaults Read(const WaveDriver* driver);
 };
@@ -60,6 +60,7 @@ class PacedStream : public WaveStream {
   std::uint64_t anchorMs_ = 0;   // when the position was anchorPos_
   std::uint64_t anchorPos_ = 0;  // bytes since the start of the stream
   std::uint64_t donePos_ = 0;    // where the head block begins
+  bool stuck_ = false;           // a broken driver after its first reset
 };
 
 }  // namespace telva

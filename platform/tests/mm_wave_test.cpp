@@ -438,20 +438,28 @@ TEST_F(MmWaveTest, BrokenDriverSettingsRefuseTheOpenKeepHeadersOrSendNoClose) {
     EXPECT_EQ(waveOutOpen(&h, 0, &k8k8.wf, w, 0, CALLBACK_WINDOW), static_cast<MMRESULT>(MMSYSERR_ALLOCATED));
     UseDriver("null", {{"RefuseOpen", "0"}, {"KeepHeaders", "1"}, {"NoCloseNotice", "1"}});
     ASSERT_EQ(waveOutOpen(&h, 0, &k8k8.wf, w, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
-    Buffer a(80);
-    waveOutPrepareHeader(h, &a.header, sizeof(WAVEHDR));
+    Buffer a(80), b(80), c(80);
+    for (Buffer* x : {&a, &b, &c}) waveOutPrepareHeader(h, &x->header, sizeof(WAVEHDR));
     waveOutWrite(h, &a.header, sizeof(WAVEHDR));
-    PumpFor(1000);
+    waveOutWrite(h, &b.header, sizeof(WAVEHDR));
+    PumpFor(15);  // a is played as usual
+    EXPECT_TRUE(a.header.dwFlags & WHDR_DONE);
+    // From the reset on the driver keeps every header.
     EXPECT_EQ(waveOutReset(h), MMSYSERR_NOERROR);
-    EXPECT_EQ(a.header.dwFlags & WHDR_DONE, 0u);
-    EXPECT_EQ(waveOutUnprepareHeader(h, &a.header, sizeof(WAVEHDR)), static_cast<MMRESULT>(WAVERR_STILLPLAYING));
+    waveOutWrite(h, &c.header, sizeof(WAVEHDR));
+    PumpFor(1000);
+    for (Buffer* x : {&b, &c}) {
+      EXPECT_EQ(x->header.dwFlags & WHDR_DONE, 0u);
+      EXPECT_EQ(waveOutUnprepareHeader(h, &x->header, sizeof(WAVEHDR)), static_cast<MMRESULT>(WAVERR_STILLPLAYING));
+    }
+    EXPECT_EQ(waveOutReset(h), MMSYSERR_NOERROR);
     EXPECT_EQ(waveOutClose(h), static_cast<MMRESULT>(WAVERR_STILLPLAYING));
     HWAVEOUT h2 = 0;
     ASSERT_EQ(waveOutOpen(&h2, 0, &k8k8.wf, w, 0, CALLBACK_WINDOW), MMSYSERR_NOERROR);
     EXPECT_EQ(waveOutClose(h2), MMSYSERR_NOERROR);
     PumpFor(10);
   });
-  EXPECT_EQ(Messages(), (std::vector<UINT>{MM_WOM_OPEN, MM_WOM_OPEN}));
+  EXPECT_EQ(Messages(), (std::vector<UINT>{MM_WOM_OPEN, MM_WOM_DONE, MM_WOM_OPEN}));
 }
 
 TEST_F(MmWaveTest, DevicesEndWithTheSession) {
