@@ -215,8 +215,34 @@ TWindow* TFrameWindow::SetClientWindow(TWindow* client) {
     client->Application = Application;
     if (!client->Module) client->Module = Module;
   }
+  if (client) {
+    // The client is a child that fills the frame's client area.
+    client->Attr.Style = (client->Attr.Style & ~(WS_POPUP | WS_OVERLAPPEDWINDOW)) | WS_CHILD | WS_VISIBLE;
+    client->Attr.X = client->Attr.Y = 0;
+    RECT r{0, 0, 0, 0};
+    if (HWindow) GetClientRect(HWindow, &r);
+    client->Attr.W = r.right;
+    client->Attr.H = r.bottom;
+  }
   if (client && HWindow && !client->HWindow) client->Create();
   return old;
 }
 
-void TFrameWindow::SetupWindow() { TWindow::SetupWindow(); }
+void TFrameWindow::SetupWindow() {
+  if (client_ && !client_->HWindow) {
+    RECT r;
+    GetClientRect(HWindow, &r);
+    client_->Attr.W = r.right;
+    client_->Attr.H = r.bottom;
+  }
+  TWindow::SetupWindow();
+}
+
+bool TFrameWindow::DispatchEvent(TEventInfo& e) {
+  if (e.message == WM_SIZE && client_ && client_->HWindow) {
+    RECT r;
+    GetClientRect(HWindow, &r);
+    MoveWindow(client_->HWindow, 0, 0, r.right, r.bottom, TRUE);
+  }
+  return TWindow::DispatchEvent(e);
+}

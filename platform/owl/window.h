@@ -186,6 +186,7 @@ class TFrameWindow : public TWindow {
 
  protected:
   void SetupWindow() override;
+  bool DispatchEvent(TEventInfo& event) override;
 
  private:
   TWindow* client_ = nullptr;
