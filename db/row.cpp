@@ -1,6 +1,8 @@
 // Record interface of the record database: size, copy, compare and clear shared by every record type.
 #include "db/row.h"
 
+#include <cctype>
+#include <climits>
 #include <cstring>
 
 std::int16_t TC_DbRowBase::CalcSize() {
@@ -61,4 +63,19 @@ std::string TextOfEntry(const char* entry, int width) {
   const void* end = std::memchr(entry, 0, static_cast<std::size_t>(width));
   const std::size_t length = end ? static_cast<const char*>(end) - entry : static_cast<std::size_t>(width);
   return std::string(entry, length);
+}
+
+std::int16_t NumberEntryFromText(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  bool negative = false;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
+  long value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    value = value * 10 + (text[at] - '0');
+    if (value > 32768) value = 32768;
+  }
+  if (negative) value = -value;
+  if (value > SHRT_MAX) value = SHRT_MAX;
+  return static_cast<std::int16_t>(value);
 }

@@ -62,3 +62,6 @@ class TC_UserHeaderBase : public TC_DbRowBase {
 // so an entry without its NUL (a damaged file) is never read past.
 void StoreTextEntry(char* entry, int width, std::string_view text);
 std::string TextOfEntry(const char* entry, int width);
+// A 16-bit number entry from its text: the leading decimal number (blanks, a
+// sign, digits), 0 without one, held to the range rather than wrapped.
+std::int16_t NumberEntryFromText(std::string_view text);

@@ -19,23 +19,6 @@ INT16 readI16(const char* in) {
   return static_cast<INT16>(b[0] | (b[1] << 8));
 }
 
-// The text's leading decimal number (blanks, a sign, digits), 0 without
-// one; held to the range of the 16-bit entry rather than wrapped.
-INT16 LeadingNumber(const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  long value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = value * 10 + (text[at] - '0');
-    if (value > 32768) value = 32768;
-  }
-  if (negative) value = -value;
-  if (value > SHRT_MAX) value = SHRT_MAX;
-  return static_cast<INT16>(value);
-}
-
 }  // namespace
 
 TCPBookRow::TCPBookRow() { std::memset(m_body, 0, sizeof m_body); }
@@ -70,7 +53,7 @@ std::string TCPBookRow::AsString(int n) const {
 
 void TCPBookRow::InString(int n, const std::string& text) {
   if (n >= kName && n <= kAreaCode) StoreTextEntry(GetEntry(n), kTextBytes, text);
-  if (n == kInternal) SetInternal(LeadingNumber(text));
+  if (n == kInternal) SetInternal(NumberEntryFromText(text));
 }
 
 INT16 TCPBookRow::Internal() const { return readI16(m_body + kInternalOffset); }

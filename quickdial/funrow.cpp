@@ -46,23 +46,6 @@ std::uint32_t readU32(const char* in) {
   return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
-// The text's leading decimal number (blanks, a sign, digits), 0 without
-// one; held to the range of the 16-bit entry rather than wrapped.
-INT16 LeadingNumber(const std::string& text) {
-  std::size_t at = 0;
-  while (at < text.size() && std::isspace(static_cast<unsigned char>(text[at]))) ++at;
-  bool negative = false;
-  if (at < text.size() && (text[at] == '+' || text[at] == '-')) negative = text[at++] == '-';
-  long value = 0;
-  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-    value = value * 10 + (text[at] - '0');
-    if (value > 32768) value = 32768;
-  }
-  if (negative) value = -value;
-  if (value > SHRT_MAX) value = SHRT_MAX;
-  return static_cast<INT16>(value);
-}
-
 }  // namespace
 
 TCFunRow::TCFunRow() { std::memset(m_body, 0, sizeof m_body); }
@@ -111,7 +94,7 @@ std::string TCFunRow::AsString(int n) const {
 
 void TCFunRow::InString(int n, const std::string& text) {
   if (IsText(n)) StoreTextEntry(GetEntry(n), kTextBytes, text);
-  if (n == kInternal) writeI16(GetEntry(kInternal), LeadingNumber(text));
+  if (n == kInternal) writeI16(GetEntry(kInternal), NumberEntryFromText(text));
 }
 
 INT16 TCFunRow::Button() const { return readI16(GetEntry(kButton)); }
