@@ -85,7 +85,7 @@ TC_Sonadepo::TC_Sonadepo(int bits, long rate, int channelCount, long bufferMs, U
     hasMemory = false;
     return;
   }
-  bufferLength = static_cast<LONG>(length);
+  bufferLength = static_cast<LONG>(length > 0 ? length : 0);
 
   for (UINT16 i = 0; i < maxWaveHdrs; ++i) {
     auto header = std::make_unique<TC_AuralonMemory>(kBlockFlags, static_cast<DWORD>(sizeof(WAVEHDR)));

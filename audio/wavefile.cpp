@@ -70,12 +70,12 @@ PCMWAVEFORMAT ReadWaveFormat(const unsigned char b[16]) {
 // --- TC_WaveSave ------------------------------------------------------------------
 
 int TC_WaveSave::OpenFile(const std::string& name) {
-  if (IsOpen()) TC_WaveMMIOBase::CloseFile();
+  if (hmmio) TC_WaveMMIOBase::CloseFile();
   written = 0;
   fileName = name;
   writeFailed = false;
   if (!Replaceable(name)) return 1;
-  return Open(name, MMIO_CREATE | MMIO_WRITE);
+  return TC_WaveMMIOBase::Open(name, MMIO_CREATE | MMIO_WRITE);
 }
 
 int TC_WaveSave::PreProcessFile(PCMWAVEFORMAT* format) {
@@ -138,16 +138,16 @@ int TC_WaveSave::CloseFile() {
 // --- TC_WaveLoad ------------------------------------------------------------------
 
 int TC_WaveLoad::OpenFile(const std::string& name) {
-  if (IsOpen()) TC_WaveMMIOBase::CloseFile();
-  if (Open(name, MMIO_READ)) return 255;
+  if (hmmio) TC_WaveMMIOBase::CloseFile();
+  if (TC_WaveMMIOBase::Open(name, MMIO_READ)) return 255;
   PCMWAVEFORMAT scratch;
-  if (PreProcessFile(&scratch)) {
-    CloseFile();
+  if (TC_WaveLoad::PreProcessFile(&scratch)) {
+    TC_WaveMMIOBase::CloseFile();
     return 254;
   }
   // The device's own PreProcessFile descends again from the start.
   if (mmioSeek(hmmio, 0, SEEK_SET) == -1) {
-    CloseFile();
+    TC_WaveMMIOBase::CloseFile();
     return 253;
   }
   return 0;

@@ -7,6 +7,7 @@
 #include "platform/profile.h"
 #include "platform/session.h"
 #include "platform/testdesktop/testdesktop.h"
+#include "platform/wavedriver.h"
 #include "platform/tests/wavebytes.h"
 #include "trace/zorb.h"
 
@@ -18,9 +19,10 @@ namespace audiotest {
 
 using namespace wavebytes;
 
-// system.ini: the wave driver and its section's keys.
+// system.ini: the wave driver and its section's keys; the next open chooses again.
 inline void UseDriver(const std::string& name, std::vector<std::pair<const char*, std::string>> keys = {}) {
   WritePrivateProfileString("drivers", "wave", name.c_str(), "system.ini");
+  telva::ForgetWaveDriver();
   for (auto& [key, value] : keys)
     WritePrivateProfileString(("wave." + name).c_str(), key, value.c_str(), "system.ini");
 }
