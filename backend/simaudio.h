@@ -1,0 +1,96 @@
+// The simulation's audio path: the record filter that finds touch tones and silence, the notification object, and a device's set of audio objects.
+#pragma once
+
+#include "audio/plugins.h"
+#include "backend/silence.h"
+#include "tones/dtmf.h"
+
+#include <memory>
+#include <string>
+
+class TC_WaveIn;
+class TC_WaveLoad;
+class TC_WaveOut;
+class TC_WaveSave;
+class TWindow;
+
+// Abstract pair of detectors run over each recorded buffer.
+class TCIsdnFilterBase {
+ public:
+  virtual ~TCIsdnFilterBase() = default;
+  virtual INT16 Calculate(char* data, DWORD length) = 0;
+  virtual void Reset() = 0;
+};
+
+// Touch tones and silence: each found one is posted to the notify window.
+class TCIsdnEOSFilter : public TCIsdnFilterBase {
+ public:
+  TCIsdnEOSFilter(HWND notify, const char* silenceMessage, const char* touchToneMessage, DWORD fragmentSize,
+                  const PCMWAVEFORMAT& format);
+  ~TCIsdnEOSFilter() override;
+
+  // 0, or 2 when the buffer was longer than the touch-tone detector's fragment.
+  INT16 Calculate(char* data, DWORD length) override;
+  void Reset() override;
+
+  bool TouchTonesAccepted() const { return dtmfOk_; }
+  const TCCalcEOS* SilenceDetector() const { return eos_.get(); }
+
+ private:
+  PCMWAVEFORMAT format_;
+  HWND notify_;
+  std::string silenceMessage_;
+  std::unique_ptr<TCCalcEOS> eos_;
+  std::string touchToneMessage_;
+  std::unique_ptr<TCCalcDTMF> dtmf_;
+  bool dtmfOk_ = false;
+};
+
+// The record filter of the simulated line: every buffer to the detectors,
+// and to the recogniser while the speech feed is on.
+class TCDispatchFilter : public TC_RecordFilter {
+ public:
+  static constexpr int kFilterId = 1204;
+
+  TCDispatchFilter(HWND notify, DWORD fragmentSize, const PCMWAVEFORMAT& format);
+  ~TCDispatchFilter() override;
+  int Start() override { return 0; }
+  int Calculate(WAVEHDR* header) override;
+  int Cleanup() override { return 0; }
+  int GetFilterId() override { return kFilterId; }
+
+  TCIsdnEOSFilter* Detectors() const { return filter_.get(); }
+
+ private:
+  std::unique_ptr<TCIsdnEOSFilter> filter_;
+};
+
+// Turns the close of a recording or a playback into the line events.
+class TCWaveUcb : public TC_AuralonCallBackObj {
+ public:
+  void WimClosed(TC_WaveFileInfo* info) override;
+  void WomClosed(TC_WaveFileInfo* info) override;
+
+  INT16 device = 0;  // whose notify window hears the events
+};
+
+// The audio objects of one open device, in the order they are deleted.
+struct TSimAudio {
+  // Made on the simulation window, which must outlive the set.
+  TSimAudio(TWindow* window, HWND notify, int device, const PCMWAVEFORMAT& format);
+  ~TSimAudio();
+  TSimAudio(const TSimAudio&) = delete;
+  TSimAudio& operator=(const TSimAudio&) = delete;
+
+  // The ids the start messages answer: the devices' windows, never 0.
+  DWORD RecordingId() const;
+  DWORD PlaybackId() const;
+
+  PCMWAVEFORMAT format;
+  std::unique_ptr<TCDispatchFilter> filter;
+  std::unique_ptr<TCWaveUcb> waveUcb;
+  std::unique_ptr<TC_WaveLoad> waveLoad;
+  std::unique_ptr<TC_WaveSave> waveSave;
+  std::unique_ptr<TC_WaveOut> waveOut;
+  std::unique_ptr<TC_WaveIn> waveIn;
+};

@@ -1,0 +1,300 @@
+// The simulation window: the person plays the telephone network for one open device; it also owns the device's recording and playback.
+#include "backend/simulation.h"
+
+#include "audio/wavefile.h"
+#include "audio/wavein.h"
+#include "audio/waveout.h"
+#include "backend/simaudio.h"
+#include "platform/kernel.h"
+#include "platform/mmsystem.h"
+#include "platform/profile.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr const char* kRingSound = "RingIn";
+constexpr const char* kInitialCallerNumber = "12345";
+constexpr const char* kWrongInput = "Wrong input.";
+constexpr UINT16 kMaxCount = 0xFFFF;
+
+const char kKeys[] = "1234567890*#";
+
+// The check box's messages, until the platform's controls header is there.
+constexpr UINT kGetCheck = WM_USER + 0;
+constexpr UINT kSetCheck = WM_USER + 1;
+
+}  // namespace
+
+DEFINE_RESPONSE_TABLE1(TC_TifSimulation, TWindow)
+  EV_MESSAGE(WM_COMMAND, EvCommand),
+  EV_MESSAGE(WM_TIMER, EvTimer),
+  EV_MESSAGE(WM_CLOSE, EvCloseRequest),
+  EV_MESSAGE(UM_SIMSTARTRECORDING, UmSimStartRecording),
+  EV_MESSAGE(UM_SIMSTOPRECORDING, UmSimStopRecording),
+  EV_MESSAGE(UM_SIMISRECORDING, UmSimIsRecording),
+  EV_MESSAGE(UM_SIMSTARTPLAYING, UmSimStartPlaying),
+  EV_MESSAGE(UM_SIMSTOPPLAYING, UmSimStopPlaying),
+  EV_MESSAGE(UM_SIMISPLAYING, UmSimIsPlaying),
+END_RESPONSE_TABLE;
+
+TC_TifSimulation::TC_TifSimulation(int device)
+    : TWindow(nullptr, "Hardware Simulation", SimtekModule()), device_(static_cast<INT16>(device)) {
+  Attr.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+  Attr.W = 406;
+  Attr.H = 230;
+  Simtek().openWillFail = static_cast<INT16>(GetPrivateProfileInt("Test", "OpenWillFail", 0, kIni));
+}
+
+TC_TifSimulation::~TC_TifSimulation() {
+  if (incomingCall_) sndPlaySound(nullptr, 0);
+}
+
+void TC_TifSimulation::SetupWindow() {
+  TWindow::SetupWindow();
+  SetWindowPos(HWindow, 0, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  SendDlgItemMessage(IDC_OPENWILLFAIL, kSetCheck, Simtek().openWillFail ? 1 : 0);
+  SetCaption(SimtekString(IDS_CAPTION).c_str());
+  for (unsigned id : {IDS_SIMULATECALL, IDS_FINISHCALL, IDS_PHONENUMBER}) {
+    std::string text = SimtekString(id);
+    SendDlgItemMessage(static_cast<int>(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+  }
+  SendDlgItemMessage(IDC_CALLERNUMBER, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kInitialCallerNumber));
+}
+
+// --- Helpers -------------------------------------------------------------------------
+
+const TDvDeviceState& TC_TifSimulation::Record() const { return Simtek().devices[device_].record; }
+
+void TC_TifSimulation::Post(TEDvEvent event, LPARAM lParam) const {
+  PostDvEvent(Record().NotifyWindow, event, static_cast<WPARAM>(device_), lParam);
+}
+
+bool TC_TifSimulation::LineInUse() const {
+  return Record().HookState == DV_OFFHOOK || Record().HandSetHookState == DV_HANDSETLIFTED;
+}
+
+TSimAudio* TC_TifSimulation::Audio() const { return Simtek().devices[device_].audio.get(); }
+
+int TC_TifSimulation::ShowBox(unsigned textId, unsigned captionId) const {
+  std::string text = SimtekString(textId);
+  std::string caption = SimtekString(captionId);
+  return ::MessageBox(HWindow, text.c_str(), caption.c_str(), MB_OK);
+}
+
+// --- Commands ----------------------------------------------------------------------
+
+LRESULT TC_TifSimulation::EvCommand(WPARAM wParam, LPARAM) {
+  int id = LOWORD(wParam);
+  switch (id) {
+    // Enter and Escape leave the window as it is: it lives as long as its device.
+    case IDOK:
+    case IDCANCEL: break;
+    case CM_HANDSETHOOKON: Post(DVE_HANDSETHOOKON); break;
+    case CM_HANDSETHOOKOFF: Post(DVE_HANDSETHOOKOFF); break;
+    case CM_DIALSTART: Post(DVE_DIALINGSTARTED); break;
+    case CM_DIALFINISH: Post(DVE_DIALINGFINISHED); break;
+    case CM_HOOKON: DV_HOOKON(0); break;
+    case CM_HOOKOFF: Post(DVE_HOOKOFF); break;
+    case CM_RESETDONE: Post(DVE_RESETDONE); break;
+    case CM_BUSY: CmBusy(); break;
+    case CM_EOS: CmCount(IDC_EOSCOUNT, DVE_SILENCEFOR1SEC); break;
+    case CM_RINGBACK: CmCount(IDC_RINGBACKCOUNT, DVE_RINGBACK); break;
+    case CM_ICCRING: CmCount(IDC_ICCRINGCOUNT, DVE_ICCRING); break;
+    case CM_ICCRINGSTOPPED: Post(DVE_ICCRINGSTOPPED); break;
+    case CM_SPEAKERDETECTED: Post(DVE_SPEAKERDETECTED); break;
+    case CM_FAXTONE: Post(DVE_FAXTONEDETECTED); break;
+    case IDC_OPENWILLFAIL: CmOpenWillFail(); break;
+    case CM_SIMULATECALL: CmSimulateCall(); break;
+    case CM_FINISHCALL: CmFinishCall(); break;
+    default:
+      if (id >= CM_KEY1 && id <= CM_KEYHASH) CmKey(id);
+      break;
+  }
+  return 0;
+}
+
+void TC_TifSimulation::CmBusy() {
+  if (Record().HookState == DV_OFFHOOK)
+    Post(DVE_BUSYDETECTED);
+  else
+    ShowBox(IDS_NOCONNECTION, IDS_INFORMATION);
+}
+
+// Posts the event once for each of 1 .. n, n read from the count edit.
+void TC_TifSimulation::CmCount(int editId, TEDvEvent event) {
+  char text[16] = {};
+  HWND edit = GetDlgItem(HWindow, editId);
+  if (edit) GetWindowText(edit, text, sizeof text);
+  char* end = nullptr;
+  unsigned long n = std::strtoul(text, &end, 10);
+  bool number = edit && text[0] >= '0' && text[0] <= '9' && end && *end == '\0' && n <= kMaxCount;
+  if (!number) {
+    ::MessageBox(HWindow, kWrongInput, nullptr, MB_OK);
+    return;
+  }
+  for (unsigned long i = 1; i <= n; ++i) Post(event, static_cast<LPARAM>(i));
+}
+
+void TC_TifSimulation::CmOpenWillFail() {
+  bool ticked = SendDlgItemMessage(IDC_OPENWILLFAIL, kGetCheck) == 1;
+  Simtek().openWillFail = ticked ? 1 : 0;
+  WritePrivateProfileString("Test", "OpenWillFail", ticked ? "1" : "0", kIni);
+}
+
+void TC_TifSimulation::CmKey(int id) {
+  MessageBeep(0);
+  Post(DVE_TOUCHTONEDETECTED, static_cast<unsigned char>(kKeys[id - CM_KEY1]));
+  StopRingBack();
+}
+
+// --- The simulated incoming call ---------------------------------------------------
+
+void TC_TifSimulation::CmSimulateCall() {
+  if (incomingCall_) return;
+  if (LineInUse()) {
+    MessageBeep(0);
+    ShowBox(IDS_LINEINUSE, IDS_INFORMATION);
+    return;
+  }
+  incomingCall_ = 1;
+  SetTimer(kRingTimer, kFirstRingMs);  // the first ring at once
+}
+
+void TC_TifSimulation::CmFinishCall() {
+  if (incomingCall_) {
+    sndPlaySound(nullptr, 0);
+    Post(DVE_ICCRINGSTOPPED);
+    incomingCall_ = 0;
+  }
+  // The call was taken: the far end hangs up.
+  if (LineInUse()) Post(DVE_BUSYDETECTED);
+}
+
+void TC_TifSimulation::RingTick() {
+  KillTimer(kRingTimer);
+  SetTimer(kRingTimer, kRingMs);
+  if (!incomingCall_) {
+    ringCounter_ = 0;
+    KillTimer(kRingTimer);
+    return;
+  }
+  if (LineInUse()) {
+    // Answered.
+    ringCounter_ = 0;
+    KillTimer(kRingTimer);
+    incomingCall_ = 0;
+    return;
+  }
+  sndPlaySound(kRingSound, SND_ASYNC);
+  ++ringCounter_;
+  Post(DVE_ICCRING, ringCounter_);
+  if (ringCounter_ == 1) {
+    // Sent, while the ring is posted: the number arrives first.
+    char text[kCallerNumberTaken + 1] = {};
+    HWND edit = GetDlgItem(HWindow, IDC_CALLERNUMBER);
+    if (edit) GetWindowText(edit, text, sizeof text);
+    CopyText(callerNumber_, sizeof callerNumber_, text);
+    SendDvEvent(Record().NotifyWindow, DVE_CALLERID, static_cast<WPARAM>(device_),
+                reinterpret_cast<LPARAM>(callerNumber_));
+  }
+}
+
+// --- Ring-back ---------------------------------------------------------------------
+
+void TC_TifSimulation::StartRingBack() {
+  ringBackCounter_ = 0;
+  SetTimer(kRingBackTimer, kFirstRingBackMs);
+}
+
+void TC_TifSimulation::StopRingBack() {
+  KillTimer(kRingBackTimer);
+  ringBackCounter_ = 0;
+}
+
+void TC_TifSimulation::RingBackTick() {
+  ++ringBackCounter_;
+  Post(DVE_RINGBACK, ringBackCounter_);
+}
+
+LRESULT TC_TifSimulation::EvTimer(WPARAM wParam, LPARAM) {
+  if (wParam == kRingTimer) RingTick();
+  if (wParam == kRingBackTimer) RingBackTick();
+  return 0;
+}
+
+// Closing the window only hides it: the device still needs it.
+LRESULT TC_TifSimulation::EvCloseRequest(WPARAM, LPARAM) {
+  Show(SW_HIDE);
+  return 0;
+}
+
+// --- Recording and playback --------------------------------------------------------
+
+LRESULT TC_TifSimulation::UmSimStartRecording(WPARAM wParam, LPARAM lParam) {
+  TSimAudio* audio = Audio();
+  auto* file = reinterpret_cast<const char*>(lParam);
+  if (!audio || !file) return 0;
+  // A recording that runs is never cut short by another one.
+  if (audio->waveIn->IsBusy()) return 0;
+  int device = DvDeviceNumber(static_cast<int>(wParam));
+  if (device >= 0 && device < kSimDevices) audio->waveUcb->device = static_cast<INT16>(device);
+  audio->waveIn->ChangeWaveIo(nullptr);
+  audio->waveSave = std::make_unique<TC_WaveSave>();
+  if (audio->waveSave->OpenFile(file) != 0) return 0;
+  audio->waveIn->InstallIOObject(audio->waveSave.get());
+  audio->waveSave->Pause(0);
+  if (audio->waveIn->Start(WAVE_MAPPER) != 0) {
+    audio->waveSave->CloseFile();
+    return 0;
+  }
+  return static_cast<LRESULT>(audio->RecordingId());
+}
+
+LRESULT TC_TifSimulation::UmSimStopRecording(WPARAM, LPARAM) {
+  TSimAudio* audio = Audio();
+  if (!audio) return 3;
+  audio->waveSave->Pause(1);
+  return audio->waveIn->Stop() == 0 ? 1 : 3;
+}
+
+LRESULT TC_TifSimulation::UmSimIsRecording(WPARAM, LPARAM) {
+  TSimAudio* audio = Audio();
+  return audio ? audio->waveIn->IsBusy() : 0;
+}
+
+LRESULT TC_TifSimulation::UmSimStartPlaying(WPARAM, LPARAM lParam) {
+  TSimAudio* audio = Audio();
+  auto* file = reinterpret_cast<const char*>(lParam);
+  if (!audio || !file) return 0;
+  // A playback that runs keeps its file.
+  if (audio->waveOut->IsBusy()) return 0;
+  audio->waveUcb->device = device_;
+  if (audio->waveLoad->OpenFile(file) != 0) return 0;
+  if (audio->waveOut->Start(WAVE_MAPPER) != 0) {
+    audio->waveLoad->CloseFile();
+    return 0;
+  }
+  return static_cast<LRESULT>(audio->PlaybackId());
+}
+
+LRESULT TC_TifSimulation::UmSimStopPlaying(WPARAM, LPARAM lParam) {
+  TSimAudio* audio = Audio();
+  DWORD id = static_cast<DWORD>(lParam);
+  DWORD current = audio ? audio->PlaybackId() : 0;
+  if (!audio || id != current) {
+    char line[96];
+    std::snprintf(line, sizeof line, "TC_TifSimulation::StopPlaying: wrong WaveOutId (%lu != %lu)\n",
+                  static_cast<unsigned long>(id), static_cast<unsigned long>(current));
+    OutputDebugString(line);
+    return 2;
+  }
+  return audio->waveOut->Stop() == 0 ? 1 : 3;
+}
+
+LRESULT TC_TifSimulation::UmSimIsPlaying(WPARAM, LPARAM) {
+  TSimAudio* audio = Audio();
+  return audio ? audio->waveOut->IsBusy() : 0;
+}

@@ -1,0 +1,119 @@
+// The simulation window: the person plays the telephone network for one open device; it also owns the device's recording and playback.
+#pragma once
+
+#include "backend/simtek.h"
+#include "platform/owl/window.h"
+
+struct TSimAudio;
+
+// Control and command ids of the simulation window.
+enum : int {
+  IDC_OPENWILLFAIL = 101,
+  CM_HANDSETHOOKON = 106,
+  CM_HANDSETHOOKOFF = 107,
+  CM_DIALSTART = 108,
+  CM_DIALFINISH = 109,
+  CM_HOOKON = 110,
+  CM_HOOKOFF = 111,
+  CM_RESETDONE = 112,
+  CM_BUSY = 113,
+  CM_EOS = 114,
+  CM_RINGBACK = 115,
+  CM_ICCRINGSTOPPED = 116,
+  CM_ICCRING = 117,
+  CM_DTMFSTRING = 118,
+  CM_CALLERID = 119,
+  CM_SPEAKERDETECTED = 120,
+  CM_FAXTONE = 121,
+  CM_SHOWSTATE = 122,
+  IDC_ICCRINGCOUNT = 201,
+  IDC_RINGBACKCOUNT = 202,
+  IDC_EOSCOUNT = 203,
+  CM_KEY1 = 301,  // the keypad: 301-309 "1"-"9", 310 "0", 311 "*", 312 "#"
+  CM_KEYHASH = 312,
+  IDC_CALLERNUMBER = 501,
+  CM_FINISHCALL = 502,
+  CM_SIMULATECALL = 503,
+  IDC_PHONENUMBERLABEL = 601,
+};
+
+// The simulation's timers.
+enum : UINT { kRingTimer = 1, kRingBackTimer = 2 };
+constexpr UINT kFirstRingMs = 100;
+constexpr UINT kRingMs = 4000;
+constexpr UINT kFirstRingBackMs = 100;
+
+// Texts of the library's string table.
+enum : unsigned {
+  IDS_CAPTION = 102,
+  IDS_SELBUSYCAPTION = 104,
+  IDS_FINISHCALL = 502,
+  IDS_SIMULATECALL = 503,
+  IDS_PHONENUMBER = 601,
+  IDS_INFORMATION = 2001,
+  IDS_NOCONNECTION = 2002,
+  IDS_LINEINUSE = 2003,
+  IDS_NOSETUP = 2004,
+};
+
+constexpr std::size_t kCallerNumberBytes = 50;  // the ring's copy of the caller number: at most 48 characters
+constexpr std::size_t kCallerNumberTaken = 48;
+
+class TC_TifSimulation : public TWindow {
+ public:
+  explicit TC_TifSimulation(int device);
+  ~TC_TifSimulation() override;
+
+  INT16 Device() const { return device_; }
+  bool Ringing() const { return incomingCall_ != 0; }
+  UINT16 RingCount() const { return ringCounter_; }
+  UINT16 RingBackCount() const { return ringBackCounter_; }
+
+  // Ring-back after a call that is not answered: one dv_Ringback per tick of timer 2.
+  void StartRingBack();
+  // Stops timer 2 and sets the ring-back count to 0 (a keypad press, a hook change).
+  void StopRingBack();
+
+ protected:
+  void SetupWindow() override;
+
+  LRESULT EvCommand(WPARAM wParam, LPARAM lParam);
+  LRESULT EvTimer(WPARAM wParam, LPARAM lParam);
+  LRESULT EvCloseRequest(WPARAM wParam, LPARAM lParam);
+  LRESULT UmSimStartRecording(WPARAM wParam, LPARAM lParam);
+  LRESULT UmSimStopRecording(WPARAM wParam, LPARAM lParam);
+  LRESULT UmSimIsRecording(WPARAM wParam, LPARAM lParam);
+  LRESULT UmSimStartPlaying(WPARAM wParam, LPARAM lParam);
+  LRESULT UmSimStopPlaying(WPARAM wParam, LPARAM lParam);
+  LRESULT UmSimIsPlaying(WPARAM wParam, LPARAM lParam);
+
+ private:
+  void CmBusy();
+  void CmCount(int editId, TEDvEvent event);
+  void CmOpenWillFail();
+  void CmKey(int id);
+  void CmSimulateCall();
+  void CmFinishCall();
+  void RingTick();
+  void RingBackTick();
+
+  // Posts an event to the device's notify window: wParam the device number.
+  void Post(TEDvEvent event, LPARAM lParam = 0) const;
+  const TDvDeviceState& Record() const;
+  bool LineInUse() const;
+  TSimAudio* Audio() const;
+  int ShowBox(unsigned textId, unsigned captionId) const;
+
+  INT16 device_;
+  INT16 incomingCall_ = 0;  // 1 while a simulated call rings
+  UINT16 ringCounter_ = 0;
+  UINT16 ringBackCounter_ = 0;
+  char callerNumber_[kCallerNumberBytes] = {};
+
+  DECLARE_RESPONSE_TABLE(TC_TifSimulation);
+};
+
+// The dial-result dialog over the simulation window: 1 "Line busy", 2 "Call
+// answered", 804 "Call not answered" (or any other answer when it cannot be shown).
+int RunSelBusy(TC_TifSimulation* window);
+enum : int { kSelBusyBusy = 1, kSelBusyAnswered = 2, kSelBusyNotAnswered = 804 };

@@ -1,0 +1,176 @@
+// What the backend tests share: a stand-by task that opens devices and hears their events, and the wave driver settings.
+#pragma once
+
+#include "backend/simtek.h"
+#include "backend/simulation.h"
+#include "line/backend.h"
+#include "platform/kernel.h"
+#include "platform/profile.h"
+#include "platform/session.h"
+#include "platform/testdesktop/testdesktop.h"
+#include "platform/user.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <list>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace simtest {
+
+// Every event a notify window heard, in order: "dv_IccRing 0 1"; the caller
+// number of dv_CallerId as its text: "dv_CallerId 0 12345".
+inline std::vector<std::string>& Heard() {
+  static std::vector<std::string> heard;
+  return heard;
+}
+
+inline LRESULT CALLBACK NotifyProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+  LPCSTR name = RegisteredMessageName(msg);
+  if (name && std::string(name).rfind("dv_", 0) == 0) {
+    std::string value = std::to_string(static_cast<long long>(l));
+    if (std::string(name) == "dv_CallerId" && l) value = reinterpret_cast<const char*>(l);
+    if (std::string(name) == "dv_EnumberDevices" && l) {
+      // The record the buffer holds at this send.
+      TDvDeviceState s;
+      ReadDvState(std::span<const BYTE>(reinterpret_cast<const BYTE*>(l), kDvStateBytes), &s);
+      value = std::to_string(s.DeviceIndex) + ":" + std::to_string(s.Handle) + ":" + s.DeviceName;
+    }
+    Heard().push_back(std::string(name) + " " + std::to_string(w) + " " + value);
+    return 0;
+  }
+  return DefWindowProc(hwnd, msg, w, l);
+}
+
+inline HWND MakeNotifyWindow() {
+  WNDCLASS existing;
+  if (!GetClassInfo(0, "SimtestNotify", &existing)) {
+    WNDCLASS wc;
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = NotifyProc;
+    wc.lpszClassName = "SimtestNotify";
+    RegisterClass(&wc);
+  }
+  return CreateWindow("SimtestNotify", "Notify", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+}
+
+// The events heard whose names are among `names` (all when empty).
+inline std::vector<std::string> HeardOf(std::initializer_list<std::string> names = {}) {
+  std::vector<std::string> out;
+  for (const std::string& h : Heard()) {
+    if (names.size() == 0) {
+      out.push_back(h);
+      continue;
+    }
+    for (const std::string& n : names)
+      if (h.rfind(n + " ", 0) == 0) out.push_back(h);
+  }
+  return out;
+}
+
+// A task that plays the stand-by program: it owns the notify window, opens
+// devices and serves their windows, timers and events.
+class THost {
+ public:
+  ~THost() { Quit(); }
+
+  void Start(telva::TestDesktop& desk) {
+    desk_ = &desk;
+    task_ = telva::StartTask("Standby", [this] {
+      notify = MakeNotifyWindow();
+      MSG m;
+      while (GetMessage(&m, 0, 0, 0)) {
+        if (m.hwnd == 0 && m.message == kRun) {
+          auto* job = reinterpret_cast<Job*>(m.lParam);
+          job->fn();
+          job->done = true;
+          continue;
+        }
+        DispatchMessage(&m);
+      }
+      DestroyWindow(notify);
+      return 0;
+    });
+    desk.RunUntilIdle();
+  }
+
+  // Runs fn in the task; answers whether it has finished once the session is idle
+  // (a modal dialog keeps it running).
+  bool Begin(std::function<void()> fn) {
+    jobs_.push_back(Job{std::move(fn), false});
+    PostAppMessage(task_, kRun, 0, reinterpret_cast<LPARAM>(&jobs_.back()));
+    desk_->RunUntilIdle();
+    return jobs_.back().done;
+  }
+  void Do(std::function<void()> fn) { ASSERT_TRUE(Begin(std::move(fn))); }
+  bool LastDone() const { return !jobs_.empty() && jobs_.back().done; }
+
+  // Opens the device for the notify window and takes in dv_DeviceOpened.
+  INT16 Open(INT16 number = 0) {
+    INT16 handle = 0;
+    Do([&] { handle = DV_OPEN(number, notify); });
+    return handle;
+  }
+
+  void Quit() {
+    if (!task_ || !telva::TaskAlive(task_)) return;
+    PostAppMessage(task_, WM_QUIT, 0, 0);
+    desk_->RunUntilIdle();
+  }
+
+  HTASK Task() const { return task_; }
+  HWND notify = 0;
+
+ private:
+  struct Job {
+    std::function<void()> fn;
+    bool done;
+  };
+  static constexpr UINT kRun = WM_USER + 0x301;
+  telva::TestDesktop* desk_ = nullptr;
+  HTASK task_ = 0;
+  std::list<Job> jobs_;
+};
+
+// The 88 bytes of a device's record, read back.
+inline TDvDeviceState StateOf(INT16 device) {
+  std::array<BYTE, kDvStateBytes> bytes{};
+  TDvDeviceState s;
+  if (DV_GETSTATE(device, bytes.data()) == 0) ReadDvState(bytes, &s);
+  return s;
+}
+
+inline HWND SimulationWindow(int number) {
+  TSimDevice& d = Simtek().devices[number];
+  return d.window ? d.window->HWindow : 0;
+}
+
+// A click of one of the simulation window's commands.
+inline void Command(int number, int id) { SendMessage(SimulationWindow(number), WM_COMMAND, id, 0); }
+
+// system.ini: the wave driver and its section's keys.
+inline void UseWaveDriver(const std::string& name, std::vector<std::pair<const char*, std::string>> keys = {}) {
+  WritePrivateProfileString("drivers", "wave", name.c_str(), "system.ini");
+  for (auto& [key, value] : keys)
+    WritePrivateProfileString(("wave." + name).c_str(), key, value.c_str(), "system.ini");
+}
+
+// A session with a stand-by task, the null wave driver and a fresh event log.
+class SimTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UseWaveDriver("null");
+    Heard().clear();
+    host.Start(desk);
+  }
+  void TearDown() override { host.Quit(); }
+
+  telva::TestDesktop desk;
+  THost host;
+};
+
+}  // namespace simtest
