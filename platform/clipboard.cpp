@@ -13,7 +13,10 @@ struct Clipboard {
   HWND openerWindow = 0;
   HWND owner = 0;
   HGLOBAL text = 0;  // the CF_TEXT block, owned by the clipboard
+  bool changed = false;  // by the program that has it open
 };
+
+void (*g_listener)(bool changed) = nullptr;
 
 Clipboard& Board() {
   static Clipboard board;
@@ -40,6 +43,9 @@ BOOL CloseClipboard() {
   c.open = false;
   c.openerTask = 0;
   c.openerWindow = 0;
+  bool changed = c.changed;
+  c.changed = false;
+  if (g_listener) g_listener(changed);
   return TRUE;
 }
 
@@ -49,6 +55,7 @@ BOOL EmptyClipboard() {
   if (c.text) GlobalFree(c.text);
   c.text = 0;
   c.owner = c.openerWindow;
+  c.changed = true;
   return TRUE;
 }
 
@@ -57,6 +64,7 @@ HANDLE SetClipboardData(UINT format, HANDLE data) {
   if (!c.open || format != CF_TEXT || !data || GlobalSize(data) == 0) return 0;
   if (c.text && c.text != data) GlobalFree(c.text);
   c.text = data;
+  c.changed = true;
   return data;
 }
 
@@ -71,6 +79,8 @@ BOOL IsClipboardFormatAvailable(UINT format) {
 }
 
 namespace telva {
+
+void SetClipboardListener(void (*closed)(bool changed)) { g_listener = closed; }
 
 bool SetClipboardText(std::string_view text) {
   Clipboard& c = Board();

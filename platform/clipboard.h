@@ -29,5 +29,8 @@ namespace telva {
 // locked; an empty text is a text.
 bool SetClipboardText(std::string_view text);
 std::string ClipboardText();
+// The display's listener, told whenever a program closes the clipboard:
+// `changed` when it emptied or set the data while it had it open.
+void SetClipboardListener(void (*closed)(bool changed));
 
 }  // namespace telva

@@ -1,8 +1,10 @@
 // The display: every window is a Qt widget; input becomes messages, painting goes through backing images (platform-internal).
 #pragma once
 
+#include "platform/gdi.h"
 #include "platform/sessionstate.h"
 
+#include <QFont>
 #include <QImage>
 
 class QWidget;
@@ -57,5 +59,9 @@ HWND WindowOfWidget(const QWidget* widget);
 RECT DesktopRect();
 // Input state the display keeps: keys down and the capture window.
 void SetKeyDown(int virtualKey, bool down);
+// The Qt font of a GDI font (the application's font for an unknown handle).
+QFont QtFontOf(HFONT font);
+// Draws an image, its alpha blended, through a device context (at logical x, y).
+bool DrawImageOnDc(HDC hdc, int x, int y, const QImage& image);
 
 }  // namespace telva

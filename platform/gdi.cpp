@@ -286,6 +286,19 @@ int NextTab(int pos, int tabs, const int* stops, int defaultWidth) {
 }
 
 }  // namespace
+
+QFont QtFontOf(HFONT font) {
+  Font* f = Get<Font>(font);
+  return f ? f->font : QGuiApplication::font();
+}
+
+bool DrawImageOnDc(HDC hdc, int x, int y, const QImage& image) {
+  Painting p(hdc);
+  if (!p) return false;
+  p->drawImage(x, y, image);
+  return true;
+}
+
 }  // namespace telva
 
 using namespace telva;
