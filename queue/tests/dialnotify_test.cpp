@@ -1,0 +1,243 @@
+// The dial notification dialog: the question before a queued attempt, and the four answers to "You hung up!".
+#include "queue/tests/queuetest.h"
+
+#include <algorithm>
+
+using namespace queue_test;
+
+namespace {
+
+using D = TC_DialNotifyDlg;
+
+int Count(const TCKuiStandIn* kui, const std::string& entry) {
+  return static_cast<int>(std::count(kui->log.begin(), kui->log.end(), entry));
+}
+
+class DialNotifyTest : public QueueTest {
+ public:
+  // A call to Anna that was answered and is hung up here: "You hung up!" waits for the user.
+  TC_DialJob* HungUp(const std::string& remark = "call back") {
+    TC_DialJob* job = NewJob("Anna", "30", "1234567", remark);
+    InKui([&] { job->Start(); });
+    PutState(LS_DIALING);
+    PutState(LS_DIALINGFINISHED);
+    PutState(LS_SPEAKERDETECTED);
+    kui->log.clear();
+    PutState(LS_HOOKON);
+    EXPECT_NE(view.window, 0);
+    EXPECT_EQ(view.shown.back().message, "You hung up!");
+    return job;
+  }
+};
+
+TEST_F(DialNotifyTest, AQueuedJobAsksDoYouWantToDialWhenItsTimeHasComeAndTheLineIsFree) {
+  kui->rhxReply = 1;  // the voice-mail program holds the line
+  TC_DialJob* job = NewJob("Anna", "30", "1234567", "call back");
+  InKui([&] { job->Start(); });
+  ASSERT_EQ(DueIn(job), 10);
+  // Still held at its time: 10 seconds more, nothing asked.
+  desk.Advance(10000);
+  EXPECT_TRUE(view.shown.empty());
+  EXPECT_TRUE(kui->rota->GetWaitingQ()->HasMember(job));
+  EXPECT_EQ(DueIn(job), 10);
+  kui->rhxReply = 2;
+  desk.Advance(10000);
+  ASSERT_EQ(view.shown.size(), 1u);
+  const TShownDialog& asked = view.shown[0];
+  EXPECT_EQ(asked.caption, "Dial Notification");
+  EXPECT_EQ(asked.message, "Do you want to Dial ?");
+  EXPECT_EQ(asked.buttons, (std::vector<std::string>{"&Dial now", "&Postpone...", "&Forget it", "&Remind later"}));
+  EXPECT_EQ(asked.name, "Anna");
+  EXPECT_EQ(asked.dialString, "0 030-1234567");
+  EXPECT_EQ(asked.remark, "call back");
+  EXPECT_EQ(desk.Beeps(), 1);
+  // While it is open: out of the queue, the line proxy suspended, the handset
+  // and the controller disabled; the scheduler keeps ticking without asking again.
+  EXPECT_FALSE(kui->rota->GetWaitingQ()->HasMember(job));
+  EXPECT_EQ(kui->line->IsSuspended(), 1);
+  EXPECT_EQ(Count(kui, "handset off"), 1);
+  EXPECT_FALSE(IsWindowEnabled(kuiWindow));
+  desk.Advance(5000);
+  EXPECT_EQ(view.shown.size(), 1u);
+  Press(D::IDC_DIALNOW);
+  EXPECT_EQ(view.window, 0);
+  EXPECT_EQ(Count(kui, "dial 0 030-1234567"), 1);
+  EXPECT_EQ(kui->line->GetCurrentDialJob(), job);
+  EXPECT_EQ(kui->line->IsSuspended(), 0);
+  EXPECT_EQ(Count(kui, "handset on"), 1);
+  EXPECT_TRUE(IsWindowEnabled(kuiWindow));
+  EXPECT_FALSE(kui->rota->GetWaitingQ()->HasMember(job));
+}
+
+TEST_F(DialNotifyTest, AQueuedJobWhoseLineIsStillTakenWaitsTenSecondsMore) {
+  TC_DialJob* other = NewJob("Bert", "40", "555");
+  InKui([&] { other->Start(); });
+  TC_DialJob* job = NewJob("Anna", "30", "1234567");
+  InKui([&] { job->Start(); });
+  desk.Advance(10000);
+  EXPECT_TRUE(view.shown.empty());
+  EXPECT_EQ(DueIn(job), 10);
+  EXPECT_EQ(Count(kui, "dial 0 030-1234567"), 0);
+  // The other call ends and is forgotten: the next turn asks.
+  view.answers = {D::IDC_FORGET};
+  PutState(LS_HOOKON);
+  view.answers = {D::IDC_DIALNOW};
+  desk.Advance(10000);
+  ASSERT_EQ(view.shown.size(), 2u);
+  EXPECT_EQ(view.shown[1].message, "Do you want to Dial ?");
+  EXPECT_EQ(Count(kui, "dial 0 030-1234567"), 1);
+}
+
+TEST_F(DialNotifyTest, RedialNowDialsTheSameNumberAgain) {
+  TC_DialJob* job = HungUp();
+  Press(D::IDC_DIALNOW);
+  EXPECT_EQ(view.window, 0);
+  EXPECT_EQ(kui->log, (std::vector<std::string>{"handset off", "release", "alloc", "dial 0 030-1234567", "handset on"}));
+  EXPECT_EQ(kui->line->GetCurrentDialJob(), job);
+  EXPECT_EQ(job->GetOwnerQ(), nullptr);
+  EXPECT_EQ(kui->line->IsSuspended(), 0);
+}
+
+TEST_F(DialNotifyTest, PostponeRunsTheSettingsAndFilesTheJobAtItsNewTime) {
+  TC_DialJob* job = HungUp();
+  view.postpone = [](TC_DialJob& j) {
+    j.SetNextTime(TTime() + 3600);
+    return IDOK;
+  };
+  Press(D::IDC_POSTPONE);
+  EXPECT_EQ(view.window, 0);
+  EXPECT_EQ(view.postponeCaptions, (std::vector<std::string>{"Postpone Settings"}));
+  EXPECT_TRUE(kui->rota->GetWaitingQ()->HasMember(job));
+  EXPECT_EQ(DueIn(job), 3600);
+  EXPECT_EQ(kui->line->GetCurrentDialJob(), nullptr);
+  EXPECT_EQ(Count(kui, "release"), 1);
+  // The file holds the job once it is filed.
+  EXPECT_NE(telva::TestDesktop::ReadFile(desk.SuiteDir() + "/dial2.job").find("Anna"), std::string::npos);
+}
+
+TEST_F(DialNotifyTest, PostponeThenCancelLeavesTheDialogOpenWithPowerDialSwitchedOff) {
+  TC_DialJob* job = NewJob("Anna", "30", "1234567");
+  InKui([&] {
+    job->EnablePowerDial(1);
+    job->Start();
+  });
+  PutState(LS_DIALING);
+  PutState(LS_HOOKON);
+  ASSERT_NE(view.window, 0);
+  EXPECT_EQ(view.shown.back().caption, "Powerdial Notification");
+  Press(D::IDC_POSTPONE);
+  EXPECT_NE(view.window, 0);
+  EXPECT_EQ(view.postponeCaptions.size(), 1u);
+  EXPECT_EQ(job->GetPowerDialFlag(), 0);
+  EXPECT_EQ(job->GetOwnerQ(), nullptr);
+  Press(D::IDC_FORGET);
+  EXPECT_EQ(view.window, 0);
+  EXPECT_EQ(LiveDialJobs(), 0);
+}
+
+struct ForgetCase {
+  const char* name;
+  int button;
+};
+
+TEST_F(DialNotifyTest, ForgetItAndClosingTheDialogDeleteTheJob) {
+  for (ForgetCase c : {ForgetCase{"Forget it", D::IDC_FORGET}, ForgetCase{"Esc", IDCANCEL}}) {
+    SCOPED_TRACE(c.name);
+    HungUp();
+    ASSERT_EQ(LiveDialJobs(), 1);
+    Press(c.button);
+    EXPECT_EQ(view.window, 0);
+    EXPECT_EQ(LiveDialJobs(), 0);
+    EXPECT_EQ(kui->line->GetCurrentDialJob(), nullptr);
+    EXPECT_EQ(kui->line->IsSuspended(), 0);
+    EXPECT_EQ(kui->log, (std::vector<std::string>{"handset off", "release", "handset on"}));
+    EXPECT_TRUE(kui->rota->GetWaitingQ()->IsEmpty());
+  }
+}
+
+// "Forget it" inside the reaction to a busy line: the job is deleted only
+// when the reaction is done with it.
+TEST_F(DialNotifyTest, ForgetItInsideABusyReactionDeletesTheJobAfterTheReaction) {
+  TC_DialJob* job = NewJob("Anna", "30", "1234567");
+  InKui([&] {
+    job->EnablePowerDial(1);
+    job->Start();
+  });
+  PutState(LS_DIALING);
+  PutState(LS_DIALINGFINISHED);
+  view.answers = {D::IDC_FORGET};
+  PutState(LS_BUSY, BE_NOANSWER);
+  EXPECT_EQ(view.shown.back().message, "No answer!");
+  EXPECT_EQ(LiveDialJobs(), 0);
+  EXPECT_EQ(kui->line->GetCurrentDialJob(), nullptr);
+}
+
+TEST_F(DialNotifyTest, RemindLaterDefersAJobWhoseTimeHasPassedBy600Seconds) {
+  TC_DialJob* job = HungUp();
+  Press(D::IDC_REMINDLATER);
+  EXPECT_EQ(view.window, 0);
+  EXPECT_TRUE(kui->rota->GetWaitingQ()->HasMember(job));
+  EXPECT_EQ(DueIn(job), 600);
+  EXPECT_EQ(kui->line->GetCurrentDialJob(), nullptr);
+  // It comes back with the question when those 600 seconds are up.
+  view.answers = {D::IDC_FORGET};
+  desk.Advance(599000);
+  EXPECT_EQ(view.shown.size(), 1u);
+  desk.Advance(1000);
+  ASSERT_EQ(view.shown.size(), 2u);
+  EXPECT_EQ(view.shown[1].message, "Do you want to Dial ?");
+}
+
+TEST_F(DialNotifyTest, RemindLaterPostponesAFutureTimeBy600SecondsAndRespacesTheJobsBefore) {
+  TC_DialJob* job = NewJob("Anna", "30", "1234567");
+  TC_DialJob* before = NewJob("Bert", "40", "555");
+  TC_DialJob* after = NewJob("Carl", "50", "777");
+  InKui([&] {
+    before->SetNextTime(TTime() + 300);
+    before->AddToOwner();
+    after->SetNextTime(TTime() + 2000);
+    after->AddToOwner();
+    job->Start();
+    job->SetNextTime(TTime() + 100);
+  });
+  PutState(LS_DIALING);
+  PutState(LS_HOOKON);
+  Press(D::IDC_REMINDLATER);
+  EXPECT_EQ(DueIn(job), 700);
+  EXPECT_EQ(DueIn(before), 701);
+  EXPECT_EQ(DueIn(after), 2000);
+}
+
+TEST_F(DialNotifyTest, WithoutALineProxyTheActionsSaySoAndOnlyForgetItDeletes) {
+  HungUp();
+  InKui([&] { kui->line.reset(); });
+  desk.ClearBoxes();
+  Press(D::IDC_DIALNOW);
+  Press(D::IDC_REMINDLATER);
+  Press(D::IDC_POSTPONE);
+  EXPECT_NE(view.window, 0);
+  ASSERT_EQ(desk.Boxes().size(), 3u);
+  for (const auto& box : desk.Boxes()) {
+    EXPECT_EQ(box.text, "Line is not available");
+    EXPECT_EQ(box.caption, "Sorry");
+  }
+  EXPECT_TRUE(view.postponeCaptions.empty());
+  EXPECT_EQ(LiveDialJobs(), 1);
+  Press(D::IDC_FORGET);
+  EXPECT_EQ(view.window, 0);
+  EXPECT_EQ(LiveDialJobs(), 0);
+  InKui([&] { kui->line = std::make_unique<TC_Line>(kui); });
+}
+
+TEST_F(DialNotifyTest, WithoutAViewTheDialogTakesItsDefaultButton) {
+  SetDialNotifyView(nullptr);
+  TC_DialJob* job = NewJob("Anna", "30", "1234567");
+  InKui([&] { job->Start(); });
+  PutState(LS_DIALING);
+  PutState(LS_HOOKON);
+  EXPECT_TRUE(kui->rota->GetWaitingQ()->HasMember(job));
+  EXPECT_EQ(DueIn(job), 600);
+  SetDialNotifyView(&view);
+}
+
+}  // namespace
