@@ -69,6 +69,36 @@ TEST_F(DialNotifyTest, AQueuedJobAsksDoYouWantToDialWhenItsTimeHasComeAndTheLine
   EXPECT_FALSE(kui->rota->GetWaitingQ()->HasMember(job));
 }
 
+// The question is open inside the scheduler's tick: a second job that falls
+// due meanwhile is asked about once, after the first answer, not inside it.
+TEST_F(DialNotifyTest, AJobDueWhileTheQuestionIsOpenIsAskedOnceAfterIt) {
+  kui->rhxReply = 1;
+  TC_DialJob* first = NewJob("Anna", "30", "1234567");
+  InKui([&] { first->Start(); });
+  desk.Advance(3000);
+  TC_DialJob* second = NewJob("Bert", "40", "555");
+  InKui([&] { second->Start(); });
+  // Bert's 10 seconds moved Anna, due before him, 1 second behind him.
+  EXPECT_EQ(DueIn(second), 10);
+  EXPECT_EQ(DueIn(first), 11);
+  kui->rhxReply = 2;
+  desk.Advance(10000);
+  ASSERT_EQ(view.shown.size(), 1u);
+  EXPECT_EQ(view.shown[0].name, "Bert");
+  desk.Advance(20000);
+  EXPECT_EQ(view.shown.size(), 1u);
+  EXPECT_TRUE(kui->rota->GetWaitingQ()->HasMember(first));
+  view.answers = {D::IDC_FORGET};
+  Press(D::IDC_FORGET);
+  EXPECT_EQ(view.shown.size(), 1u);
+  desk.Advance(1000);
+  ASSERT_EQ(view.shown.size(), 2u);
+  EXPECT_EQ(view.shown[1].name, "Anna");
+  desk.Advance(5000);
+  EXPECT_EQ(view.shown.size(), 2u);
+  EXPECT_EQ(LiveDialJobs(), 0);
+}
+
 TEST_F(DialNotifyTest, AQueuedJobWhoseLineIsStillTakenWaitsTenSecondsMore) {
   TC_DialJob* other = NewJob("Bert", "40", "555");
   InKui([&] { other->Start(); });
