@@ -126,9 +126,10 @@ MMRESULT WaveOpen(WaveDirection direction, WORD* handle, UINT deviceId, LPCWAVEF
   MMRESULT rc = driver->Open(request, &d->stream);
   if (rc != MMSYSERR_NOERROR) return rc;
   if (!d->stream) return MMSYSERR_ERROR;
-  *handle = d->handle;
+  WORD opened = d->handle;
   Device& dev = *d;
-  Table().devices[d->handle] = std::move(d);
+  Table().devices[opened] = std::move(d);
+  *handle = opened;
   Notify(dev, OpenMessage(direction), 0);
   return MMSYSERR_NOERROR;
 }

@@ -43,9 +43,10 @@ PacedStream::PacedStream(const WaveOpenRequest& request, const WaveFaults& fault
     wc.lpszClassName = kClockClass;
     registered = RegisterClass(&wc) != 0;
   }
-  // A child of the callback window when there is one: it ends with it and
-  // stays out of the list of top-level windows.
-  HWND parent = IsWindow(request.window) ? request.window : 0;
+  // A window of the opening task, as a driver runs on whatever becomes of
+  // the callback window; outside any task, a child of the callback window
+  // lends that window's task.
+  HWND parent = !InTask() && IsWindow(request.window) ? request.window : 0;
   clock_ = CreateWindow(kClockClass, "", parent ? WS_CHILD : WS_POPUP, 0, 0, 0, 0, parent, 0, 0, nullptr);
   if (clock_) SetWindowLongPtr(clock_, 0, reinterpret_cast<std::intptr_t>(this));
   anchorMs_ = NowMs();

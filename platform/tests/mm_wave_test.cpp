@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -428,6 +429,45 @@ TEST_F(MmWaveTest, DriverIsChosenBySystemIniAndAnUnknownNameFallsBackToNull) {
   EXPECT_STREQ(telva::SessionWaveDriver()->Name(), "null");
   ASSERT_EQ(desk.DebugLines().size(), 2u);  // said once
   EXPECT_EQ(desk.DebugLines()[0], "mmsystem: there is no wave driver \"sndblst.drv\"");
+  // Without the ini key the environment names the driver.
+  WritePrivateProfileString("drivers", "wave", nullptr, "system.ini");
+  setenv("TELVA_WAVE_DRIVER", "file", 1);
+  telva::ForgetWaveDriver();
+  EXPECT_STREQ(telva::SessionWaveDriver()->Name(), "file");
+  UseDriver("null");
+  telva::ForgetWaveDriver();
+  EXPECT_STREQ(telva::SessionWaveDriver()->Name(), "null");
+  unsetenv("TELVA_WAVE_DRIVER");
+}
+
+TEST(MmDriverChoiceTest, OnTheRealClockTheSoundCardIsTakenWhenThereIsOneElseNullSaysSo) {
+  telva::SessionOptions real;
+  real.clock = telva::ClockKind::Real;
+  TestDesktop desk(real);
+  telva::WaveDriver* card = telva::FindWaveDriver("portaudio");
+  ASSERT_NE(card, nullptr);
+  const char* chosen = telva::SessionWaveDriver()->Name();
+  telva::SessionWaveDriver();
+  if (card->Present()) {
+    EXPECT_STREQ(chosen, "portaudio");
+    return;
+  }
+  EXPECT_STREQ(chosen, "null");
+  EXPECT_EQ(std::count(desk.DebugLines().begin(), desk.DebugLines().end(),
+                       "mmsystem: no sound device, the wave driver is null (silence in, nothing out)"),
+            1);
+}
+
+TEST(MmDriverChoiceTest, TheSoundCardDriverWithoutACardHasNoDevicesToOpen) {
+  TestDesktop desk;
+  if (telva::FindWaveDriver("portaudio")->Present()) GTEST_SKIP() << "this machine has a sound card";
+  UseDriver("portaudio");
+  EXPECT_STREQ(telva::SessionWaveDriver()->Name(), "portaudio");
+  EXPECT_EQ(waveOutGetNumDevs(), 0u);
+  EXPECT_EQ(waveInGetNumDevs(), 0u);
+  HWAVEOUT h = 0;
+  EXPECT_EQ(waveOutOpen(&h, WAVE_MAPPER, &k8k8.wf, 0, 0, CALLBACK_NULL), static_cast<MMRESULT>(MMSYSERR_BADDEVICEID));
+  EXPECT_EQ(waveInOpen(nullptr, 0, &k8k8.wf, 0, 0, WAVE_FORMAT_QUERY), static_cast<MMRESULT>(MMSYSERR_BADDEVICEID));
 }
 
 TEST_F(MmWaveTest, BrokenDriverSettingsRefuseTheOpenKeepHeadersOrSendNoClose) {
