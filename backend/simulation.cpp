@@ -5,6 +5,8 @@
 #include "audio/wavein.h"
 #include "audio/waveout.h"
 #include "backend/simaudio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/kernel.h"
 #include "platform/mmsystem.h"
 #include "platform/profile.h"
@@ -18,13 +20,23 @@ namespace {
 constexpr const char* kRingSound = "RingIn";
 constexpr const char* kInitialCallerNumber = "12345";
 constexpr const char* kWrongInput = "Wrong input.";
-constexpr UINT16 kMaxCount = 0xFFFF;
 
 const char kKeys[] = "1234567890*#";
 
-// The check box's messages, until the platform's controls header is there.
-constexpr UINT kGetCheck = WM_USER + 0;
-constexpr UINT kSetCheck = WM_USER + 1;
+// The window's template among the module's resources.
+const DLGTEMPLATE* SimulationTemplate() {
+  TModule* module = SimtekModule();
+  if (!module) return nullptr;
+  HINSTANCE instance = module->GetInstance();
+  HRSRC found = FindResource(instance, MAKEINTRESOURCE(IDD_SIMULATION), RT_DIALOG);
+  if (!found || SizeofResource(instance, found) != sizeof(DLGTEMPLATE)) return nullptr;
+  return static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(instance, found)));
+}
+
+int DialogX(int units) { return units * LOWORD(GetDialogBaseUnits()) / 4; }
+int DialogY(int units) { return units * HIWORD(GetDialogBaseUnits()) / 8; }
+
+BOOL StateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 }  // namespace
 
@@ -42,26 +54,44 @@ END_RESPONSE_TABLE;
 
 TC_TifSimulation::TC_TifSimulation(int device)
     : TWindow(nullptr, "Hardware Simulation", SimtekModule()), device_(static_cast<INT16>(device)) {
-  Attr.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-  Attr.W = 406;
-  Attr.H = 230;
+  if (const DLGTEMPLATE* t = SimulationTemplate()) {
+    Attr.Style = t->style;
+    Attr.W = DialogX(t->cx);
+    Attr.H = DialogY(t->cy);
+  }
   Simtek().openWillFail = static_cast<INT16>(GetPrivateProfileInt("Test", "OpenWillFail", 0, kIni));
 }
 
 TC_TifSimulation::~TC_TifSimulation() {
   if (incomingCall_) sndPlaySound(nullptr, 0);
+  if (selBusy_ && ::IsWindow(selBusy_)) {
+    // The dialog goes with its owner; its loop in the dialling task must wake to see that.
+    HTASK task = GetWindowTask(selBusy_);
+    EndDialog(selBusy_, -1);
+    PostAppMessage(task, WM_NULL, 0, 0);
+  }
+}
+
+// The controls of the window's template, in dialog units of the system font.
+void TC_TifSimulation::CreateControls() {
+  const DLGTEMPLATE* t = SimulationTemplate();
+  if (!t) return;
+  HINSTANCE instance = SimtekModule()->GetInstance();
+  for (const DLGITEMTEMPLATE& item : t->items)
+    CreateWindowEx(item.exStyle, item.className, item.text, item.style | WS_CHILD, DialogX(item.x), DialogY(item.y),
+                   DialogX(item.cx), DialogY(item.cy), HWindow, static_cast<HANDLE>(item.id), instance, nullptr);
 }
 
 void TC_TifSimulation::SetupWindow() {
   TWindow::SetupWindow();
+  CreateControls();
   SetWindowPos(HWindow, 0, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-  SendDlgItemMessage(IDC_OPENWILLFAIL, kSetCheck, Simtek().openWillFail ? 1 : 0);
+  CheckDlgButton(HWindow, IDC_OPENWILLFAIL, Simtek().openWillFail ? BST_CHECKED : BST_UNCHECKED);
   SetCaption(SimtekString(IDS_CAPTION).c_str());
   for (unsigned id : {IDS_SIMULATECALL, IDS_FINISHCALL, IDS_PHONENUMBER}) {
-    std::string text = SimtekString(id);
-    SendDlgItemMessage(static_cast<int>(id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    SetDlgItemText(HWindow, static_cast<int>(id), SimtekString(id).c_str());
   }
-  SendDlgItemMessage(IDC_CALLERNUMBER, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kInitialCallerNumber));
+  SetDlgItemText(HWindow, IDC_CALLERNUMBER, kInitialCallerNumber);
 }
 
 // --- Helpers -------------------------------------------------------------------------
@@ -106,6 +136,7 @@ LRESULT TC_TifSimulation::EvCommand(WPARAM wParam, LPARAM) {
     case CM_ICCRINGSTOPPED: Post(DVE_ICCRINGSTOPPED); break;
     case CM_SPEAKERDETECTED: Post(DVE_SPEAKERDETECTED); break;
     case CM_FAXTONE: Post(DVE_FAXTONEDETECTED); break;
+    case CM_SHOWSTATE: CmShowState(); break;
     case IDC_OPENWILLFAIL: CmOpenWillFail(); break;
     case CM_SIMULATECALL: CmSimulateCall(); break;
     case CM_FINISHCALL: CmFinishCall(); break;
@@ -125,21 +156,17 @@ void TC_TifSimulation::CmBusy() {
 
 // Posts the event once for each of 1 .. n, n read from the count edit.
 void TC_TifSimulation::CmCount(int editId, TEDvEvent event) {
-  char text[16] = {};
-  HWND edit = GetDlgItem(HWindow, editId);
-  if (edit) GetWindowText(edit, text, sizeof text);
-  char* end = nullptr;
-  unsigned long n = std::strtoul(text, &end, 10);
-  bool number = edit && text[0] >= '0' && text[0] <= '9' && end && *end == '\0' && n <= kMaxCount;
+  BOOL number = FALSE;
+  UINT n = GetDlgItemInt(HWindow, editId, &number, FALSE);
   if (!number) {
     ::MessageBox(HWindow, kWrongInput, nullptr, MB_OK);
     return;
   }
-  for (unsigned long i = 1; i <= n; ++i) Post(event, static_cast<LPARAM>(i));
+  for (UINT i = 1; i <= n; ++i) Post(event, static_cast<LPARAM>(i));
 }
 
 void TC_TifSimulation::CmOpenWillFail() {
-  bool ticked = SendDlgItemMessage(IDC_OPENWILLFAIL, kGetCheck) == 1;
+  bool ticked = IsDlgButtonChecked(HWindow, IDC_OPENWILLFAIL) == BST_CHECKED;
   Simtek().openWillFail = ticked ? 1 : 0;
   WritePrivateProfileString("Test", "OpenWillFail", ticked ? "1" : "0", kIni);
 }
@@ -149,6 +176,37 @@ void TC_TifSimulation::CmKey(int id) {
   Post(DVE_TOUCHTONEDETECTED, static_cast<unsigned char>(kKeys[id - CM_KEY1]));
   StopRingBack();
 }
+
+// A "Current State" dialog of its own for each press: the record as it is now.
+void TC_TifSimulation::CmShowState() {
+  CreateDialogParam(SimtekModule()->GetInstance(), MAKEINTRESOURCE(IDD_STATE), HWindow, StateProc, device_);
+}
+
+namespace {
+
+BOOL StateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG: {
+      const TDvDeviceState& r = Simtek().devices[lParam].record;
+      auto on = [](bool yes) { return yes ? "On" : "Off"; };
+      SetDlgItemText(dialog, IDC_STATEHOOK, on(r.HookState == DV_ONHOOK));
+      SetDlgItemText(dialog, IDC_STATEMIC, on(r.Mute == DV_SWITCHOFF));
+      SetDlgItemText(dialog, IDC_STATESPEAKER, on(r.Speaker == DV_SWITCHON));
+      SetDlgItemText(dialog, IDC_STATEBLASTERIN, on(r.BlasterIn == DV_SWITCHON));
+      SetDlgItemText(dialog, IDC_STATEBLASTEROUT, on(r.BlasterOut == DV_SWITCHON));
+      return TRUE;
+    }
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        DestroyWindow(dialog);
+        return TRUE;
+      }
+      return FALSE;
+    default: return FALSE;
+  }
+}
+
+}  // namespace
 
 // --- The simulated incoming call ---------------------------------------------------
 
@@ -194,8 +252,7 @@ void TC_TifSimulation::RingTick() {
   if (ringCounter_ == 1) {
     // Sent, while the ring is posted: the number arrives first.
     char text[kCallerNumberTaken + 1] = {};
-    HWND edit = GetDlgItem(HWindow, IDC_CALLERNUMBER);
-    if (edit) GetWindowText(edit, text, sizeof text);
+    GetDlgItemText(HWindow, IDC_CALLERNUMBER, text, sizeof text);
     CopyText(callerNumber_, sizeof callerNumber_, text);
     SendDvEvent(Record().NotifyWindow, DVE_CALLERID, static_cast<WPARAM>(device_),
                 reinterpret_cast<LPARAM>(callerNumber_));

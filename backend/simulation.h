@@ -37,6 +37,23 @@ enum : int {
   IDC_PHONENUMBERLABEL = 601,
 };
 
+// Dialogs of the module, and the ids of their controls.
+enum : int {
+  IDD_STATE = 101,
+  IDD_SIMULATION = 102,
+  IDD_SELBUSY = 104,
+  IDC_STATEHOOK = 201,
+  IDC_STATEBLASTEROUT = 202,
+  IDC_STATEBLASTERIN = 203,
+  IDC_STATEMIC = 204,
+  IDC_STATESPEAKER = 205,
+  CM_SELBUSYANSWERED = 801,
+  CM_SELBUSYBUSY = 802,
+  CM_SELBUSYNOTANSWERED = 804,
+  IDC_SELBUSYTEXT = 805,
+  IDT_SELBUSYTEXT = 806,  // the TEXT resource of the dial-result dialog's instruction
+};
+
 // The simulation's timers.
 enum : UINT { kRingTimer = 1, kRingBackTimer = 2 };
 constexpr UINT kFirstRingMs = 100;
@@ -47,6 +64,9 @@ constexpr UINT kFirstRingBackMs = 100;
 enum : unsigned {
   IDS_CAPTION = 102,
   IDS_SELBUSYCAPTION = 104,
+  IDS_SELBUSYANSWERED = 801,
+  IDS_SELBUSYBUSY = 802,
+  IDS_SELBUSYNOTANSWERED = 804,
   IDS_FINISHCALL = 502,
   IDS_SIMULATECALL = 503,
   IDS_PHONENUMBER = 601,
@@ -74,6 +94,10 @@ class TC_TifSimulation : public TWindow {
   // Stops timer 2 and sets the ring-back count to 0 (a keypad press, a hook change).
   void StopRingBack();
 
+  // The dial-result dialog shown over the window, 0 when none: the window
+  // ends it before it goes, so that the dialling task is not left waiting.
+  void SetSelBusy(HWND dialog) { selBusy_ = dialog; }
+
  protected:
   void SetupWindow() override;
 
@@ -88,9 +112,11 @@ class TC_TifSimulation : public TWindow {
   LRESULT UmSimIsPlaying(WPARAM wParam, LPARAM lParam);
 
  private:
+  void CreateControls();
   void CmBusy();
   void CmCount(int editId, TEDvEvent event);
   void CmOpenWillFail();
+  void CmShowState();
   void CmKey(int id);
   void CmSimulateCall();
   void CmFinishCall();
@@ -109,6 +135,7 @@ class TC_TifSimulation : public TWindow {
   UINT16 ringCounter_ = 0;
   UINT16 ringBackCounter_ = 0;
   char callerNumber_[kCallerNumberBytes] = {};
+  HWND selBusy_ = 0;
 
   DECLARE_RESPONSE_TABLE(TC_TifSimulation);
 };

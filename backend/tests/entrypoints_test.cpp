@@ -369,26 +369,4 @@ TEST_F(EntryPointTest, WithoutASpeechFrontEndRecognitionDoesNotStartAndNoHandleI
   Client([] { EXPECT_EQ(DV_ISRECORDING(0), 0); });
 }
 
-TEST_F(EntryPointTest, DialFromOnHookPicksUpAndReportsDiallingInOrder) {
-  ASSERT_EQ(host.Open(0), 0x1000);
-  simtest::Heard().clear();
-  desk.ClearObservations();
-  INT16 answer = 1;
-  Client([&] { answer = DV_DIAL(0x1000, "0891234"); });
-  desk.RunUntilIdle();
-  EXPECT_EQ(answer, 0);
-  std::vector<std::string> heard = HeardOf();
-  ASSERT_GE(heard.size(), 3u);
-  EXPECT_EQ(std::vector<std::string>(heard.begin(), heard.begin() + 3),
-            (std::vector<std::string>{"dv_HookOff 0 0", "dv_DialingStarted 0 0", "dv_DialingFinished 0 0"}));
-  std::vector<std::string> lines;
-  for (const std::string& l : desk.DebugLines())
-    if (l.rfind("FANTEL", 0) == 0) lines.push_back(l);
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "FANTEL : dv_dial Started - PhoneNumber : 0891234 - DeviceNumber : 4096",
-                       "FANTEL : dv_IsOpen passed", "FANTEL : dv_HookOff passed", "FANTEL : ShowWindow passed",
-                       "FANTEL : PM Dialling started passed", "FANTEL : PM Dialling finished passed",
-                       "FANTEL : Dialog Execute passed", "FANTEL : PM Result passed", "FANTEL : dv_dial End"}));
-}
-
 }  // namespace

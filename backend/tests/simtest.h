@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <functional>
 #include <list>
 #include <memory>
@@ -159,9 +160,38 @@ inline void UseWaveDriver(const std::string& name, std::vector<std::pair<const c
     WritePrivateProfileString(("wave." + name).c_str(), key, value.c_str(), "system.ini");
 }
 
+// The dial-result dialog while it is shown: the top-level window with its buttons.
+inline HWND FindSelBusy() {
+  HWND found = 0;
+  EnumWindows(
+      [](HWND h, LPARAM l) {
+        if (!GetDlgItem(h, CM_SELBUSYBUSY) || !GetDlgItem(h, IDC_SELBUSYTEXT)) return TRUE;
+        *reinterpret_cast<HWND*>(l) = h;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&found));
+  return found;
+}
+
+inline std::string TextOf(HWND hwnd) {
+  char text[512] = {};
+  GetWindowText(hwnd, text, sizeof text);
+  return text;
+}
+
+// Keys as the test desktop takes them (Qt's key codes).
+constexpr int kKeyEscape = 0x01000000;
+constexpr int kKeyReturn = 0x01000004;
+
 // A session with a stand-by task, the null wave driver and a fresh event log.
 class SimTest : public ::testing::Test {
  protected:
+  // Screenshots land beside the test programs, not in the session's temporary folder.
+  static void SetUpTestSuite() {
+    setenv("TELVA_BIN_DIR", TELVA_BIN_DIR, 0);
+    setenv("TELVA_SCREENSHOTS", TELVA_BIN_DIR "/../screenshots", 0);
+  }
+
   void SetUp() override {
     UseWaveDriver("null");
     Heard().clear();
