@@ -218,6 +218,8 @@ void TC_TifSimulation::CmSimulateCall() {
     return;
   }
   incomingCall_ = 1;
+  // A call finished just before still left its count: this call's first ring is ring 1, with the number.
+  ringCounter_ = 0;
   SetTimer(kRingTimer, kFirstRingMs);  // the first ring at once
 }
 

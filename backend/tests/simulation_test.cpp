@@ -94,6 +94,19 @@ TEST_F(SimulationTest, FinishingTheCallTellsWhatTheLineHeard) {
   }
 }
 
+TEST_F(SimulationTest, ACallRightAfterAFinishedOneStartsAgainWithTheNumberAndRingOne) {
+  Do([] { Command(0, CM_SIMULATECALL); });
+  desk.Advance(100);
+  Do([] { Command(0, CM_FINISHCALL); });
+  desk.Advance(1000);
+  simtest::Heard().clear();
+  Do([] { Command(0, CM_SIMULATECALL); });
+  desk.Advance(100);
+  ASSERT_EQ(HeardOf().size(), 2u);
+  EXPECT_EQ(HeardOf()[0].rfind("dv_CallerId 0 ", 0), 0u);
+  EXPECT_EQ(HeardOf()[1], "dv_IccRing 0 1");
+}
+
 TEST_F(SimulationTest, ACallCannotRingWhileTheLineIsInUse) {
   Do([] { DV_HOOKOFF(0); });
   simtest::Heard().clear();
