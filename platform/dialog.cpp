@@ -251,6 +251,9 @@ LRESULT DialogDefault(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, Dialog*
       return 0;
     case WM_NCDESTROY:
       if (d && d->ownsFont) DeleteObject(d->font);
+      // Destroyed while its loop runs (its owner went, maybe by another task's
+      // hand): wake the loop so that it sees it.
+      if (d && d->modal && !d->ended) PostAppMessage(GetWindowTask(hwnd), WM_NULL, 0, 0);
       g_dialogs.Drop(hwnd);
       return DefWindowProc(hwnd, msg, wParam, lParam);
   }
@@ -452,8 +455,9 @@ BOOL EndDialog(HWND hwnd, int result) {
   if (!d) return FALSE;
   d->ended = true;
   d->result = result;
-  // Ended from another task: wake the dialog's loop so that it sees it.
-  if (d->modal && GetWindowTask(hwnd) != GetCurrentTask()) PostMessage(hwnd, WM_NULL, 0, 0);
+  // Ended from another task's send, the loop may be waiting: wake it so
+  // that it sees it (the loop looks at the flag before it takes anything).
+  if (d->modal) PostMessage(hwnd, WM_NULL, 0, 0);
   return TRUE;
 }
 

@@ -137,11 +137,18 @@ bool TranslateInput(QWidget* widget, QEvent* event) {
       int vk = VirtualKey(e->key());
       HWND target = KeyTarget(hwnd);
       bool press = event->type() == QEvent::KeyPress;
+      // Keys with Alt held are system keys, as menus and mnemonics take them.
+      bool alt = (e->modifiers() & Qt::AltModifier) || vk == VK_MENU;
       if (vk) {
         SetKeyDown(vk, press);
-        LPARAM l = 1 | (e->isAutoRepeat() ? (1L << 30) : 0) | (press ? 0 : (3L << 30));
+        LPARAM l = 1 | (e->isAutoRepeat() ? (1L << 30) : 0) | (press ? 0 : (3L << 30)) | (alt ? (1L << 29) : 0);
         if (e->key() == Qt::Key_Backtab) SetKeyDown(VK_SHIFT, true);
-        PostInput(target, press ? WM_KEYDOWN : WM_KEYUP, static_cast<WPARAM>(vk), l);
+        UINT msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+        PostInput(target, msg, static_cast<WPARAM>(vk), l);
+      }
+      if (press && alt && vk != VK_MENU && !e->text().isEmpty()) {
+        char32_t c = e->text().toUcs4().value(0);
+        if (c >= 0x20 && c != 0x7F) PostInput(target, WM_SYSCHAR, static_cast<WPARAM>(c), 1 | (1L << 29));
       }
       // What TranslateMessage makes of a key that types a character.
       if (press && !e->text().isEmpty() && !(e->modifiers() & Qt::AltModifier)) {

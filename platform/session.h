@@ -83,6 +83,10 @@ struct SessionObserver {
     (void)box; (void)text; (void)caption; (void)style;
     return 0;
   }
+  // A program asks for help (WinHelp); the box saying it is not there follows.
+  virtual void OnHelp(HWND owner, std::string_view file, UINT command, std::uintptr_t data) {
+    (void)owner; (void)file; (void)command; (void)data;
+  }
 };
 // The button a message box of this style answers by default.
 int MessageBoxDefaultButton(UINT style);

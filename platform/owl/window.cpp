@@ -1,6 +1,8 @@
 // TWindow and TFrameWindow: window objects bound to their windows, dispatching through response tables.
 #include "platform/owl/window.h"
 
+#include "platform/accelerator.h"
+
 #include <algorithm>
 #include <map>
 
@@ -97,6 +99,19 @@ bool TWindow::Create() {
   return hwnd != 0;
 }
 
+void TWindow::Bind(HWND hwnd) {
+  if (!hwnd || HWindow) return;
+  Attach(hwnd);
+  defaultProc_ = SetWindowProc(hwnd, StdWndProc);
+}
+
+bool TWindow::PreProcessMsg(MSG& msg) {
+  if (!HWindow) return false;
+  if (!HAccel && (Attr.AccelTable.IsString() || Attr.AccelTable.Number() != 0) && Module)
+    HAccel = LoadAccelerators(Module->GetInstance(), Attr.AccelTable);
+  return HAccel && TranslateAccelerator(HWindow, HAccel, &msg);
+}
+
 void TWindow::Attach(HWND hwnd) {
   HWindow = hwnd;
   Objects()[hwnd] = this;
@@ -143,8 +158,39 @@ bool TWindow::DispatchEvent(TEventInfo& e) {
     case WM_CREATE: e.result = EvCreate(e.wParam, e.lParam); return true;
     case WM_CLOSE: e.result = EvClose(e.wParam, e.lParam); return true;
     case WM_DESTROY: e.result = EvDestroy(e.wParam, e.lParam); return true;
+    case WM_DRAWITEM:
+    case WM_MEASUREITEM:
+    case WM_HSCROLL:
+    case WM_VSCROLL:
+      // What a control tells its parent about itself goes on to the control's object.
+      if (TWindow* child = NotifyingChild(e)) {
+        e.result = child->HandleMessage(e.message, e.wParam, e.lParam);
+        return true;
+      }
+      break;
   }
   return false;
+}
+
+TWindow* TWindow::NotifyingChild(const TEventInfo& e) {
+  struct Owned {  // the first fields of DRAWITEMSTRUCT and MEASUREITEMSTRUCT
+    UINT type, id;
+  };
+  HWND from = 0;
+  UINT id = 0;
+  if (e.message == WM_HSCROLL || e.message == WM_VSCROLL) {
+    from = HIWORD(e.lParam);
+    if (!from) return nullptr;  // the window's own scroll bar
+  } else if (e.lParam) {
+    auto* owned = reinterpret_cast<const Owned*>(e.lParam);
+    if (owned->type == 1) return nullptr;  // a menu item is the window's own
+    id = owned->id;
+  }
+  for (TWindow* child : children_) {
+    if (child == this) continue;
+    if (from ? child->HWindow == from : (id && static_cast<UINT>(child->Attr.Id) == id)) return child;
+  }
+  return nullptr;
 }
 
 LRESULT TWindow::EvCreate(WPARAM, LPARAM) {

@@ -17,9 +17,10 @@ struct TEventInfo {
 // message name, and the member that handles it.
 template <class T>
 struct TResponseEntry {
-  enum Kind : unsigned char { End, Message, Command, Registered };
+  enum Kind : unsigned char { End, Message, Command, Registered, Notify };
   Kind kind = End;
   UINT id = 0;
+  UINT code = 0;  // a control's notification code
   const char* name = nullptr;
   LRESULT (T::*onMessage)(WPARAM, LPARAM) = nullptr;
   void (T::*onCommand)() = nullptr;
@@ -36,6 +37,14 @@ struct TResponseEntry {
     TResponseEntry e;
     e.kind = Command;
     e.id = id;
+    e.onCommand = h;
+    return e;
+  }
+  static TResponseEntry Note(UINT id, UINT code, void (T::*h)()) {
+    TResponseEntry e;
+    e.kind = Notify;
+    e.id = id;
+    e.code = code;
     e.onCommand = h;
     return e;
   }
@@ -57,7 +66,16 @@ bool DispatchResponse(T* self, const TResponseEntry<T>* table, TEventInfo& e) {
         e.result = (self->*(p->onMessage))(e.wParam, e.lParam);
         return true;
       case TResponseEntry<T>::Command:
+        // A command: from a menu or a button's click (code 0), or an accelerator (code 1, no control).
         if (e.message != WM_COMMAND || LOWORD(e.wParam) != p->id) continue;
+        if (HIWORD(e.lParam) != 0 && !(HIWORD(e.lParam) == 1 && LOWORD(e.lParam) == 0)) continue;
+        (self->*(p->onCommand))();
+        e.result = 0;
+        return true;
+      case TResponseEntry<T>::Notify:
+        if (e.message != WM_COMMAND || LOWORD(e.wParam) != p->id || HIWORD(e.lParam) != (p->code & 0xFFFF) ||
+            LOWORD(e.lParam) == 0)
+          continue;
         (self->*(p->onCommand))();
         e.result = 0;
         return true;
@@ -98,6 +116,14 @@ bool DispatchResponse(T* self, const TResponseEntry<T>* table, TEventInfo& e) {
 #define EV_MESSAGE(msg, handler) TResponseEntry<TResponseSelf>::Msg(msg, &TResponseSelf::handler)
 #define EV_COMMAND(id, handler) TResponseEntry<TResponseSelf>::Cmd(id, &TResponseSelf::handler)
 #define EV_REGISTERED(name, handler) TResponseEntry<TResponseSelf>::Reg(name, &TResponseSelf::handler)
+// A control's notification to its parent: EV_CHILD_NOTIFY(2252, LBN_DBLCLK, CmEdit).
+#define EV_CHILD_NOTIFY(id, code, handler) TResponseEntry<TResponseSelf>::Note(id, code, &TResponseSelf::handler)
+#define EV_BN_CLICKED(id, handler) EV_CHILD_NOTIFY(id, 0, handler)
+#define EV_EN_CHANGE(id, handler) EV_CHILD_NOTIFY(id, 0x0300, handler)
+#define EV_LBN_SELCHANGE(id, handler) EV_CHILD_NOTIFY(id, 1, handler)
+#define EV_LBN_DBLCLK(id, handler) EV_CHILD_NOTIFY(id, 2, handler)
+#define EV_LBN_SELCANCEL(id, handler) EV_CHILD_NOTIFY(id, 3, handler)
+#define EV_CBN_SELCHANGE(id, handler) EV_CHILD_NOTIFY(id, 1, handler)
 
 struct TWindowAttr {
   DWORD Style = WS_CHILD | WS_VISIBLE;
@@ -105,6 +131,7 @@ struct TWindowAttr {
   int X = 0, Y = 0, W = 0, H = 0;
   int Id = 0;
   LPVOID Param = nullptr;
+  TResId AccelTable = 0;  // the window's accelerators, from its module (0: none)
 };
 
 class TWindow {
@@ -116,7 +143,7 @@ class TWindow {
 
   // Creates the window (and, in SetupWindow, its children); false on failure.
   virtual bool Create();
-  void Destroy(int retVal = 0);
+  virtual void Destroy(int retVal = 0);
   virtual bool CanClose();
   virtual void CloseWindow(int retVal = 0);
 
@@ -149,6 +176,12 @@ class TWindow {
   TApplication* Application = nullptr;
   std::string Title;
   TWindowAttr Attr;
+  HANDLE HAccel = 0;  // loaded from Attr.AccelTable when first needed
+
+  // Before a message of this window or of a window inside it is dispatched
+  // by the application's loop: true when the window took it (the base
+  // translates its accelerators).
+  virtual bool PreProcessMsg(MSG& msg);
 
  protected:
   virtual void SetupWindow();
@@ -163,6 +196,13 @@ class TWindow {
   LRESULT EvDestroy(WPARAM, LPARAM);
 
   std::vector<TWindow*> children_;  // child objects, deleted with this one
+
+  // The child object a control notification (owner-draw, scroll) is about, or null.
+  TWindow* NotifyingChild(const TEventInfo& event);
+
+  // Binds the object to a window made elsewhere (a dialog, a control of a
+  // dialog template): its messages go through the response table first.
+  void Bind(HWND hwnd);
 
  private:
   static LRESULT CALLBACK InitWndProc(HWND, UINT, WPARAM, LPARAM);
