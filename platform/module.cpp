@@ -381,7 +381,9 @@ HRSRC FindResource(HINSTANCE handle, LPCSTR name, LPCSTR type) {
     if (!SameResName(r.type, type) || !SameResName(r.name, name)) continue;
     auto& table = Table().resources;
     for (std::size_t i = 0; i < table.size(); ++i)
-      if (table[i].second == &r) return static_cast<HRSRC>(i + 1);
+      // A library loaded again may put its resources at the same addresses
+      // under a new handle: an entry counts only for its own module.
+      if (table[i].second == &r && table[i].first == handle) return static_cast<HRSRC>(i + 1);
     if (table.size() >= 0xFFFE) return 0;
     table.emplace_back(handle, &r);
     return static_cast<HRSRC>(table.size());

@@ -136,7 +136,7 @@ QPoint PointIn(HWND hwnd, int x, int y) {
   return QPoint(x, y);
 }
 
-void SendMouse(HWND hwnd, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
+void SendMouse(HWND hwnd, QEvent::Type type, QPoint at, Qt::MouseButtons held, int heldModifiers) {
   QWidget* w = WidgetOf(hwnd);
   if (!w) {
     ADD_FAILURE() << "window " << hwnd << " has no widget";
@@ -144,25 +144,25 @@ void SendMouse(HWND hwnd, QEvent::Type type, QPoint at, Qt::MouseButtons held) {
   }
   Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
   QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, held,
-                QApplication::keyboardModifiers());
+                QApplication::keyboardModifiers() | Qt::KeyboardModifiers(heldModifiers));
   QApplication::sendEvent(w, &e);
 }
 
 }  // namespace
 
 void TestDesktop::MouseDown(HWND hwnd, int x, int y) {
-  SendMouse(hwnd, QEvent::MouseButtonPress, PointIn(hwnd, x, y), Qt::LeftButton);
+  SendMouse(hwnd, QEvent::MouseButtonPress, PointIn(hwnd, x, y), Qt::LeftButton, heldModifiers_);
   RunUntilIdle();
 }
 
 void TestDesktop::MouseMove(HWND hwnd, int x, int y) {
   SendMouse(hwnd, QEvent::MouseMove, PointIn(hwnd, x, y),
-            GetKeyState(VK_LBUTTON) < 0 ? Qt::LeftButton : Qt::NoButton);
+            GetKeyState(VK_LBUTTON) < 0 ? Qt::LeftButton : Qt::NoButton, heldModifiers_);
   RunUntilIdle();
 }
 
 void TestDesktop::MouseUp(HWND hwnd, int x, int y) {
-  SendMouse(hwnd, QEvent::MouseButtonRelease, PointIn(hwnd, x, y), Qt::NoButton);
+  SendMouse(hwnd, QEvent::MouseButtonRelease, PointIn(hwnd, x, y), Qt::NoButton, heldModifiers_);
   RunUntilIdle();
 }
 
@@ -173,7 +173,7 @@ void TestDesktop::Click(HWND hwnd, int x, int y) {
 
 void TestDesktop::DoubleClick(HWND hwnd, int x, int y) {
   Click(hwnd, x, y);
-  SendMouse(hwnd, QEvent::MouseButtonDblClick, PointIn(hwnd, x, y), Qt::LeftButton);
+  SendMouse(hwnd, QEvent::MouseButtonDblClick, PointIn(hwnd, x, y), Qt::LeftButton, heldModifiers_);
   RunUntilIdle();
   MouseUp(hwnd, x, y);
 }
@@ -189,6 +189,43 @@ void TestDesktop::PressKey(HWND hwnd, int qtKey, const std::string& text, bool c
   QKeyEvent down(QEvent::KeyPress, qtKey, mods, t);
   QApplication::sendEvent(w, &down);
   QKeyEvent up(QEvent::KeyRelease, qtKey, mods, t);
+  QApplication::sendEvent(w, &up);
+  RunUntilIdle();
+}
+
+namespace {
+
+int ModifierOf(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Control: return Qt::ControlModifier;
+    case Qt::Key_Shift: return Qt::ShiftModifier;
+    case Qt::Key_Alt: return Qt::AltModifier;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void TestDesktop::KeyDown(HWND hwnd, int qtKey, const std::string& text) {
+  QWidget* w = WidgetOf(hwnd);
+  if (!w) {
+    ADD_FAILURE() << "window " << hwnd << " has no widget";
+    return;
+  }
+  heldModifiers_ |= ModifierOf(qtKey);
+  QKeyEvent down(QEvent::KeyPress, qtKey, Qt::KeyboardModifiers(heldModifiers_), QString::fromStdString(text));
+  QApplication::sendEvent(w, &down);
+  RunUntilIdle();
+}
+
+void TestDesktop::KeyUp(HWND hwnd, int qtKey) {
+  QWidget* w = WidgetOf(hwnd);
+  if (!w) {
+    ADD_FAILURE() << "window " << hwnd << " has no widget";
+    return;
+  }
+  heldModifiers_ &= ~ModifierOf(qtKey);
+  QKeyEvent up(QEvent::KeyRelease, qtKey, Qt::KeyboardModifiers(heldModifiers_));
   QApplication::sendEvent(w, &up);
   RunUntilIdle();
 }

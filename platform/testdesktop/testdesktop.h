@@ -62,6 +62,10 @@ class TestDesktop : public SessionObserver {
   void MouseMove(HWND hwnd, int x, int y);
   void MouseUp(HWND hwnd, int x, int y);
   void PressKey(HWND hwnd, int qtKey, const std::string& text = "", bool control = false);
+  // A key pressed and held until KeyUp; Ctrl and Shift held this way also
+  // hold for the mouse input that follows (a Ctrl-drag).
+  void KeyDown(HWND hwnd, int qtKey, const std::string& text = "");
+  void KeyUp(HWND hwnd, int qtKey);
   void Type(HWND hwnd, const std::string& text);
   // Saves a picture of the window as a PNG in the screenshot folder
   // (env TELVA_SCREENSHOTS, else ./screenshots); answers the file's path.
@@ -88,6 +92,7 @@ class TestDesktop : public SessionObserver {
   std::string home_;
   std::string oldCwd_;
   int boxAnswer_ = kDefaultButton;
+  int heldModifiers_ = 0;  // Qt modifiers of the keys held by KeyDown
   std::vector<Box> boxes_;
   std::vector<UINT> beeps_;
   std::vector<std::string> debug_;
