@@ -220,7 +220,11 @@ BOOL DestroyWindow(HWND hwnd) {
   if (GetCapture() == hwnd) ReleaseCapture();
   DisplayDestroyed(w);
   Unlink(w);
+  HTASK owner = w->task;
   State().windows.erase(hwnd);
+  // A window destroyed by another task wakes its own: a loop waiting there
+  // for that window (a modal dialog's) must see that it is gone.
+  if (owner != GetCurrentTask()) PostAppMessage(owner, WM_NULL, 0, 0);
   return TRUE;
 }
 
