@@ -1,0 +1,268 @@
+// End to end through the line layer and Simtek: a program's line layer object, the stand-by program it starts, the simulation window the person plays.
+#include "backend/tests/simtest.h"
+#include "line/fantel.h"
+#include "line/tests/linetest.h"
+#include "numbers/phonenumber.h"
+#include "platform/tests/wavebytes.h"
+#include "tones/tests/signal.h"
+
+#include <algorithm>
+
+namespace {
+
+using simtest::FindSelBusy;
+using Lines = std::vector<std::string>;
+
+// A program of the session with one line layer object, serving its
+// messages; jobs run in its task and may wait (a dial waits for the person).
+class TProgram {
+ public:
+  explicit TProgram(std::string name) : name_(std::move(name)) {}
+  ~TProgram() { Quit(); }
+
+  void Start(telva::TestDesktop& desk) {
+    desk_ = &desk;
+    task_ = telva::StartTask(name_, [this] {
+      layer = new linetest::TLoggingKabloer(name_.c_str());
+      layer->Create();
+      MSG m;
+      while (GetMessage(&m, 0, 0, 0)) {
+        if (m.hwnd == 0 && m.message == kRun) {
+          auto* job = reinterpret_cast<Job*>(m.lParam);
+          job->fn();
+          job->done = true;
+          continue;
+        }
+        DispatchMessage(&m);
+      }
+      delete layer;
+      layer = nullptr;
+      return 0;
+    });
+    desk.RunUntilIdle();
+  }
+
+  // Runs fn in the program's task; whether it finished once the session is idle.
+  bool Begin(std::function<void()> fn) {
+    jobs_.push_back(Job{std::move(fn), false});
+    PostAppMessage(task_, kRun, 0, reinterpret_cast<LPARAM>(&jobs_.back()));
+    desk_->RunUntilIdle();
+    return jobs_.back().done;
+  }
+  void Do(std::function<void()> fn) { ASSERT_TRUE(Begin(std::move(fn))); }
+  bool LastDone() const { return !jobs_.empty() && jobs_.back().done; }
+
+  void Quit() {
+    if (!task_ || !telva::TaskAlive(task_)) return;
+    PostAppMessage(task_, WM_QUIT, 0, 0);
+    desk_->RunUntilIdle();
+  }
+
+  linetest::TLoggingKabloer* layer = nullptr;
+
+ private:
+  struct Job {
+    std::function<void()> fn;
+    bool done;
+  };
+  static constexpr UINT kRun = WM_USER + 0x302;
+  std::string name_;
+  telva::TestDesktop* desk_ = nullptr;
+  HTASK task_ = 0;
+  std::list<Job> jobs_;
+};
+
+// The callbacks the program's object heard, in order.
+Lines Callbacks() {
+  Lines out;
+  for (const std::string& h : linetest::Heard())
+    if (h.rfind("KUI cb", 0) == 0) out.push_back(h.substr(4));
+  return out;
+}
+
+class EndToEndTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    setenv("TELVA_BIN_DIR", TELVA_BIN_DIR, 0);
+    setenv("TELVA_SCREENSHOTS", TELVA_BIN_DIR "/../screenshots", 0);
+  }
+
+  void SetUp() override {
+    // Fantel.Ini names no backend: the default, Simtek.
+    SetUpDriver();
+    linetest::Heard().clear();
+    kui.Start(desk);
+    ASSERT_NE(FantelClient, nullptr);
+    kui.Do([this] {
+      EXPECT_EQ(kui.layer->RegisterMe(), 0);
+      EXPECT_EQ(kui.layer->Open(), 0);
+    });
+    desk.RunUntilIdle();
+    window = simtest::SimulationWindow(0);
+  }
+  void TearDown() override { kui.Quit(); }
+
+  virtual void SetUpDriver() { simtest::UseWaveDriver("null"); }
+
+  // The program dials; the dial-result dialog then waits for the person.
+  HWND Dial() {
+    static TCPhoneNumber number("49", "89", "1234", 0, 0);
+    EXPECT_FALSE(kui.Begin([this] { dialAnswer = kui.layer->Dial(&number, nullptr); }));
+    return FindSelBusy();
+  }
+
+  telva::TestDesktop desk;
+  TProgram kui{"KUI"};
+  HWND window = 0;
+  int dialAnswer = 1;
+};
+
+TEST_F(EndToEndTest, TheStandbyProgramOpensSimtekAndThePersonSeesTheSimulation) {
+  EXPECT_EQ(GetPrivateProfileInt("DLLs", "DllName", 0, "Fantel.Ini"), 0u);
+  ASSERT_NE(FantelDll, nullptr);
+  EXPECT_EQ(FantelDll->Usable, 1);
+  EXPECT_EQ(ModuleName(FantelDll->GetInstance()), "Simtek");
+  // The default 11025 samples per second are no format for touch tones: one beep says so, the open goes on.
+  EXPECT_EQ(desk.Beeps(), 1);
+  EXPECT_NE(std::find(desk.DebugLines().begin(), desk.DebugLines().end(), "ieosfil: Unsupported format"),
+            desk.DebugLines().end());
+  EXPECT_NE(std::find(desk.DebugLines().begin(), desk.DebugLines().end(),
+                      "fantel, dvOpen: WaveFormat: {{1, 1, 11025L, 11025L, 1}, 8}"),
+            desk.DebugLines().end());
+  EXPECT_EQ(Callbacks(), (Lines{"cbDeviceOpened(4096)"}));
+  ASSERT_NE(window, 0);
+  EXPECT_TRUE(IsWindowVisible(window));
+  // The stand-by program owns the window; the line layer's client window is its notify window.
+  EXPECT_EQ(GetWindowTask(window), GetWindowTask(FantelClient->HWindow));
+  EXPECT_EQ(Simtek().devices[0].record.NotifyWindow, FantelClient->HWindow);
+  EXPECT_EQ(kui.layer->GetHookState(), DV_ONHOOK);
+  desk.Screenshot(window, "simtek-endtoend-simulation");
+}
+
+TEST_F(EndToEndTest, ADialHearsItsProgressInOrderAndThenThePersonsAnswer) {
+  struct Case {
+    const char* what;
+    int button;
+    Lines after;  // the callbacks after the dialling, within 250 ms
+  };
+  const Case cases[] = {
+      {"busy", CM_SELBUSYBUSY, {"cbBusy(0)"}},
+      {"speaker", CM_SELBUSYANSWERED, {"cbSpeakerDetected()"}},
+      {"ring-back", CM_SELBUSYNOTANSWERED, {"cbRingback(1)", "cbRingback(2)"}},
+  };
+  for (const Case& c : cases) {
+    kui.Do([this] { kui.layer->HookOn(); });
+    linetest::Heard().clear();
+    HWND dialog = Dial();
+    ASSERT_NE(dialog, 0) << c.what;
+    // The program hears the progress while the person still chooses.
+    EXPECT_EQ(Callbacks(), (Lines{"cbHookOff()", "cbDialingStarted()", "cbDialingFinished()"})) << c.what;
+    linetest::Heard().clear();
+    desk.Click(GetDlgItem(dialog, c.button));
+    desk.RunUntilIdle();
+    EXPECT_TRUE(kui.LastDone()) << c.what;
+    EXPECT_EQ(dialAnswer, 0) << c.what;
+    desk.Advance(250);
+    EXPECT_EQ(Callbacks(), c.after) << c.what;
+    EXPECT_EQ(kui.layer->GetHookState(), DV_OFFHOOK) << c.what;
+  }
+  // Hanging up ends the ring-back.
+  kui.Do([this] { EXPECT_EQ(kui.layer->HookOn(), 0); });
+  linetest::Heard().clear();
+  desk.Advance(1000);
+  EXPECT_TRUE(Callbacks().empty());
+}
+
+TEST_F(EndToEndTest, AnIncomingCallSendsTheNumberBeforeTheFirstRingThenRingsEvery4000Ms) {
+  linetest::Heard().clear();
+  desk.Click(GetDlgItem(window, CM_SIMULATECALL));
+  desk.Advance(99);
+  EXPECT_TRUE(Callbacks().empty());
+  desk.Advance(1);
+  EXPECT_EQ(Callbacks(), (Lines{"cbCallerId(12345)", "cbIccRing(1)"}));
+  desk.Advance(3999);
+  EXPECT_EQ(Callbacks().size(), 2u);
+  desk.Advance(1);
+  desk.Advance(4000);
+  EXPECT_EQ(Callbacks(), (Lines{"cbCallerId(12345)", "cbIccRing(1)", "cbIccRing(2)", "cbIccRing(3)"}));
+
+  // Going off hook stops the ringing.
+  linetest::Heard().clear();
+  kui.Do([this] { EXPECT_EQ(kui.layer->HookOff(), 0); });
+  desk.Advance(3 * 4000);
+  EXPECT_EQ(Callbacks(), (Lines{"cbHookOff()"}));
+  // The caller hangs up.
+  linetest::Heard().clear();
+  desk.Click(GetDlgItem(window, CM_FINISHCALL));
+  desk.RunUntilIdle();
+  EXPECT_EQ(Callbacks(), (Lines{"cbBusy(0)"}));
+}
+
+TEST_F(EndToEndTest, TheOwnersHookRequestsAreRefusedInTheWrongState) {
+  struct Case {
+    const char* what;
+    std::function<int(TC_Kabloer*)> run;
+    int answer;
+    Lines heard;
+  };
+  const Case cases[] = {
+      {"hang up on hook", [](TC_Kabloer* l) { return l->HookOn(); }, DVERR_NOTOFFHOOK, {}},
+      {"pick up", [](TC_Kabloer* l) { return l->HookOff(); }, 0, {"cbHookOff()"}},
+      {"pick up off hook", [](TC_Kabloer* l) { return l->HookOff(); }, DVERR_NOTONHOOK, {}},
+      {"hang up", [](TC_Kabloer* l) { return l->HookOn(); }, 0, {"cbHookOn()"}},
+      {"stop a playback that is not there", [](TC_Kabloer* l) { return l->StopPlaying(77); }, DVERR_FAILED, {}},
+  };
+  for (const Case& c : cases) {
+    linetest::Heard().clear();
+    int answer = 1;
+    kui.Do([&] { answer = c.run(kui.layer); });
+    desk.RunUntilIdle();
+    EXPECT_EQ(answer, c.answer) << c.what;
+    EXPECT_EQ(Callbacks(), c.heard) << c.what;
+  }
+}
+
+TEST_F(EndToEndTest, TheLastObjectClosesTheDeviceAndTheSimulationGoes) {
+  ASSERT_TRUE(IsWindow(window));
+  kui.Quit();
+  desk.RunUntilIdle();
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_EQ(DV_ISOPEN(0), 0);
+  EXPECT_EQ(Simtek().devices[0].record.Handle, -1);
+}
+
+// Recording through the file driver, whose input plays the line's sound.
+class EndToEndRecordingTest : public EndToEndTest {
+ protected:
+  void SetUpDriver() override {
+    WritePrivateProfileString("WaveFormat", "SamplesPerSec", "8000", "Fantel.Ini");
+    WritePrivateProfileString("WaveFormat", "AvgBytesPerSec", "8000", "Fantel.Ini");
+    std::vector<char> key = testsignal::To8Bit(testsignal::Tones({{941, 40}, {1477, 40}}, 8000));
+    input = std::string(8000, static_cast<char>(128)) + std::string(key.begin(), key.end()) +
+            std::string(3 * 8000, static_cast<char>(128));
+    telva::TestDesktop::WriteFile(desk.SuiteDir() + "/line.wav", wavebytes::Wave(wavebytes::Pcm(8, 8000, 1), input));
+    simtest::UseWaveDriver("file", {{"Input", desk.SuiteDir() + "/line.wav"}});
+  }
+  std::string input;
+};
+
+TEST_F(EndToEndRecordingTest, RecordingDuringACallWritesTheWaveFile) {
+  kui.Do([this] { kui.layer->HookOff(); });
+  linetest::Heard().clear();
+  unsigned long id = 0;
+  static char name[] = "call.wav";
+  kui.Do([&] { id = kui.layer->StartRecording(name); });
+  EXPECT_NE(id, 0u);
+  kui.Do([this] { EXPECT_EQ(kui.layer->IsRecording(), 1); });
+  desk.Advance(3500);
+  kui.Do([&] { EXPECT_EQ(kui.layer->StopRecording(id), 0); });
+  desk.Advance(3000);
+  EXPECT_EQ(Callbacks(), (Lines{"cbSilenceFor1Sec(1)", "cbTouchTone(#,0)", "cbSilenceFor1Sec(1)", "cbWaveInDone()"}));
+  std::string file = telva::TestDesktop::ReadFile(desk.SuiteDir() + "/call.wav");
+  ASSERT_EQ(file.size(), 44u + 3 * 8000);
+  EXPECT_EQ(file.substr(0, 4), "RIFF");
+  EXPECT_EQ(wavebytes::GetU32(file, 40), 3u * 8000);
+  EXPECT_EQ(file.substr(44), input.substr(0, 3 * 8000));
+}
+
+}  // namespace
