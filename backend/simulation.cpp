@@ -12,7 +12,6 @@
 #include "platform/profile.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 namespace {
@@ -91,6 +90,8 @@ void TC_TifSimulation::SetupWindow() {
   for (unsigned id : {IDS_SIMULATECALL, IDS_FINISHCALL, IDS_PHONENUMBER}) {
     SetDlgItemText(HWindow, static_cast<int>(id), SimtekString(id).c_str());
   }
+  // The edit's text buffer holds 50 bytes.
+  SendDlgItemMessage(IDC_CALLERNUMBER, EM_LIMITTEXT, kCallerNumberBytes - 1);
   SetDlgItemText(HWindow, IDC_CALLERNUMBER, kInitialCallerNumber);
 }
 

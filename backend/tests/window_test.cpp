@@ -84,18 +84,19 @@ TEST_F(WindowTest, TheCallButtonsRingWithTheNumberInTheEditAndStopIt) {
 TEST_F(WindowTest, TheNumberTheRingSendsIsCutTo48Characters) {
   struct Case {
     std::string typed;
+    std::string held;  // the edit takes 49 characters
     std::string sent;
   };
   const std::string fifty = "01234567890123456789012345678901234567890123456789";
   const Case cases[] = {
-      {"0891234", "0891234"},
-      {fifty.substr(0, 48), fifty.substr(0, 48)},
-      {fifty, fifty.substr(0, 48)},
-      {"", ""},
+      {"0891234", "0891234", "0891234"},
+      {fifty.substr(0, 48), fifty.substr(0, 48), fifty.substr(0, 48)},
+      {fifty, fifty.substr(0, 49), fifty.substr(0, 48)},
+      {"", "", ""},
   };
   for (const Case& c : cases) {
     TypeNumber(c.typed);
-    ASSERT_EQ(TextOf(Item(IDC_CALLERNUMBER)), c.typed);
+    ASSERT_EQ(TextOf(Item(IDC_CALLERNUMBER)), c.held);
     simtest::Heard().clear();
     desk.Click(Item(CM_SIMULATECALL));
     desk.Advance(100);
