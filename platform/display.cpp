@@ -308,6 +308,8 @@ void DisplayCreated(Window* w) {
     w->display->native = widget != nullptr;
   }
   if (!widget) widget = new PaintedWidget(parent, flags);
+  // A child shows when its window is shown, not merely with its parent.
+  if (w->parent) widget->hide();
   widget->setProperty(kHwndProperty, static_cast<int>(w->handle));
   if (w->display->native) {
     widget->installEventFilter(g_filter);

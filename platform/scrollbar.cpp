@@ -26,7 +26,7 @@ void Arrow(HDC dc, const RECT& r, bool vertical, bool forward, COLORREF c) {
   int cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
   for (int i = 0; i < 4; ++i) {
     int half = i;
-    int along = (forward ? 1 : -1) * (i - 2);
+    int along = (forward ? 1 : -1) * (2 - i);  // the tip points the way it scrolls
     RECT line = vertical ? RECT{cx - half, cy + along, cx + half + 1, cy + along + 1}
                          : RECT{cx + along, cy - half, cx + along + 1, cy + half + 1};
     Fill(dc, line, c);

@@ -1,6 +1,7 @@
 // The test desktop: a headless session under the virtual clock, driven and watched by tests.
 #include "platform/testdesktop/testdesktop.h"
 
+#include "platform/controls.h"
 #include "platform/display.h"
 #include "platform/kernel.h"
 #include "platform/paths.h"
@@ -20,6 +21,14 @@
 
 namespace telva {
 
+static_assert(key::Escape == Qt::Key_Escape && key::Tab == Qt::Key_Tab && key::Backtab == Qt::Key_Backtab &&
+              key::Backspace == Qt::Key_Backspace && key::Return == Qt::Key_Return && key::Insert == Qt::Key_Insert &&
+              key::Delete == Qt::Key_Delete && key::Home == Qt::Key_Home && key::End == Qt::Key_End &&
+              key::Left == Qt::Key_Left && key::Up == Qt::Key_Up && key::Right == Qt::Key_Right &&
+              key::Down == Qt::Key_Down && key::PageUp == Qt::Key_PageUp && key::PageDown == Qt::Key_PageDown &&
+              key::Shift == Qt::Key_Shift && key::Control == Qt::Key_Control && key::Alt == Qt::Key_Alt &&
+              key::F1 == Qt::Key_F1 && key::F4 == Qt::Key_F4 && key::Space == Qt::Key_Space);
+
 SessionOptions TestDesktop::VirtualOptions() {
   SessionOptions o;
   o.clock = ClockKind::Virtual;
@@ -37,12 +46,33 @@ TestDesktop::TestDesktop(SessionOptions options) {
   // Tests never show anything on a screen.
   setenv("QT_QPA_PLATFORM", "offscreen", 1);
   SetSessionObserver(this);
+  // The common dialogs answer what the test queued; no Qt dialog ever shows.
+  SetFileDialogStandIn([this](const FileDialogRequest& r) -> std::optional<std::string> {
+    fileDialogs_.push_back(r);
+    if (fileAnswers_.empty()) return std::nullopt;
+    std::string answer = fileAnswers_.front();
+    fileAnswers_.pop_front();
+    if (answer.empty()) return std::nullopt;
+    return answer;
+  });
+  SetColorDialogStandIn([this](HWND, COLORREF) {
+    ++colourDialogs_;
+    return colourAnswer_;
+  });
+  SetFontDialogStandIn([this](HWND, const LOGFONT&) {
+    ++fontDialogs_;
+    return fontAnswer_;
+  });
   StartSession(options);
 }
 
 TestDesktop::~TestDesktop() {
   EndSession();
   SetSessionObserver(nullptr);
+  SetFileDialogStandIn(nullptr);
+  SetColorDialogStandIn(nullptr);
+  SetFontDialogStandIn(nullptr);
+  telva::SetListBoxCapacity(0);
   if (!oldCwd_.empty()) (void)!chdir(oldCwd_.c_str());
   SetTelvaHome("");
   std::error_code ec;
@@ -184,7 +214,8 @@ void TestDesktop::PressKey(HWND hwnd, int qtKey, const std::string& text, bool c
     ADD_FAILURE() << "window " << hwnd << " has no widget";
     return;
   }
-  Qt::KeyboardModifiers mods = control ? Qt::ControlModifier : Qt::NoModifier;
+  // Keys held with KeyDown hold for this one too (Alt+N, Shift+Tab).
+  Qt::KeyboardModifiers mods = Qt::KeyboardModifiers(heldModifiers_) | (control ? Qt::ControlModifier : Qt::NoModifier);
   QString t = QString::fromStdString(text);
   QKeyEvent down(QEvent::KeyPress, qtKey, mods, t);
   QApplication::sendEvent(w, &down);
@@ -239,6 +270,91 @@ void TestDesktop::Type(HWND hwnd, const std::string& text) {
   }
 }
 
+HWND TestDesktop::Control(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  if (!control) ADD_FAILURE() << "window " << dialog << " has no control " << id;
+  return control;
+}
+
+void TestDesktop::Press(HWND button) {
+  if (!button) return;
+  Click(button);
+}
+
+void TestDesktop::TypeInto(HWND edit, const std::string& text) {
+  if (!edit) return;
+  Click(edit);
+  PressKey(edit, Qt::Key_End);
+  Type(edit, text);
+}
+
+void TestDesktop::SelectItem(HWND list, int index) {
+  if (!list) return;
+  char cls[16] = "";
+  GetClassName(list, cls, sizeof cls);
+  if (EqualNoCase(cls, WC_COMBOBOX)) {
+    if (!SendMessage(list, CB_GETDROPPEDSTATE, 0, 0)) Click(list);
+    // The open list is the combo box's visible pop-up.
+    struct Finder {
+      HWND combo, found = 0;
+    } finder{list};
+    EnumWindows(
+        [](HWND h, LPARAM p) {
+          auto* f = reinterpret_cast<Finder*>(p);
+          if (GetWindow(h, GW_OWNER) == f->combo && IsWindowVisible(h)) f->found = h;
+          return f->found ? FALSE : TRUE;
+        },
+        reinterpret_cast<LPARAM>(&finder));
+    HWND popup = finder.found;
+    if (!popup) {
+      ADD_FAILURE() << "combo box " << list << " shows no list";
+      return;
+    }
+    SendMessage(popup, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+    RECT r;
+    if (SendMessage(popup, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) < 0) {
+      ADD_FAILURE() << "combo box " << list << " has no item " << index;
+      return;
+    }
+    Click(popup, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    return;
+  }
+  RECT client, r;
+  GetClientRect(list, &client);
+  if (SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r)) < 0) {
+    ADD_FAILURE() << "list " << list << " has no item " << index;
+    return;
+  }
+  if (r.top < client.top || r.bottom > client.bottom) {
+    SendMessage(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
+    SendMessage(list, LB_GETITEMRECT, static_cast<WPARAM>(index), reinterpret_cast<LPARAM>(&r));
+  }
+  Click(list, (r.left + r.right) / 2, (r.top + std::min(r.bottom, client.bottom)) / 2);
+}
+
+std::string TestDesktop::Text(HWND hwnd) {
+  int n = GetWindowTextLength(hwnd);
+  std::string text(static_cast<std::size_t>(std::max(n, 0)) + 1, '\0');
+  int got = GetWindowText(hwnd, text.data(), n + 1);
+  text.resize(static_cast<std::size_t>(std::max(got, 0)));
+  return text;
+}
+
+bool TestDesktop::Shows(HWND hwnd) {
+  QWidget* w = WidgetOf(hwnd);
+  return w && w->isVisible();
+}
+
+void TestDesktop::AnswerFileDialogs(std::vector<std::string> answers) {
+  fileAnswers_.assign(answers.begin(), answers.end());
+}
+
+void TestDesktop::SetListBoxCapacity(int items) { telva::SetListBoxCapacity(items); }
+
+void TestDesktop::OnHelp(HWND owner, std::string_view file, UINT command, std::uintptr_t data) {
+  help_.push_back(HelpRequest{owner, std::string(file), command, data});
+}
+
 std::string TestDesktop::Screenshot(HWND hwnd, const std::string& name) {
   QWidget* w = WidgetOf(hwnd);
   if (!w) return {};
@@ -264,6 +380,8 @@ void TestDesktop::ClearObservations() {
   boxes_.clear();
   beeps_.clear();
   debug_.clear();
+  help_.clear();
+  fileDialogs_.clear();
 }
 
 void TestDesktop::WriteFile(const std::string& path, const std::string& content) {

@@ -1,15 +1,44 @@
 // The test desktop: a headless session under the virtual clock, driven and watched by tests.
 #pragma once
 
+#include "platform/commdlg.h"
 #include "platform/session.h"
 #include "platform/user.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace telva {
+
+// Keys for PressKey, KeyDown and KeyUp: the display's key codes. Letters and
+// digits are their upper-case ASCII codes ('A', '7').
+namespace key {
+constexpr int Escape = 0x01000000;
+constexpr int Tab = 0x01000001;
+constexpr int Backtab = 0x01000002;  // Shift+Tab
+constexpr int Backspace = 0x01000003;
+constexpr int Return = 0x01000004;
+constexpr int Insert = 0x01000006;
+constexpr int Delete = 0x01000007;
+constexpr int Home = 0x01000010;
+constexpr int End = 0x01000011;
+constexpr int Left = 0x01000012;
+constexpr int Up = 0x01000013;
+constexpr int Right = 0x01000014;
+constexpr int Down = 0x01000015;
+constexpr int PageUp = 0x01000016;
+constexpr int PageDown = 0x01000017;
+constexpr int Shift = 0x01000020;
+constexpr int Control = 0x01000021;
+constexpr int Alt = 0x01000023;
+constexpr int F1 = 0x01000030;
+constexpr int F4 = 0x01000033;
+constexpr int Space = 0x20;
+}  // namespace key
 
 class TestDesktop : public SessionObserver {
  public:
@@ -67,6 +96,42 @@ class TestDesktop : public SessionObserver {
   void KeyDown(HWND hwnd, int qtKey, const std::string& text = "");
   void KeyUp(HWND hwnd, int qtKey);
   void Type(HWND hwnd, const std::string& text);
+  // Dialogs and their controls, found and used as a person would.
+  // The control of the dialog with that id; the test fails when there is none.
+  HWND Control(HWND dialog, int id);
+  // A click on the button's middle.
+  void Press(HWND button);
+  void Press(HWND dialog, int id) { Press(Control(dialog, id)); }
+  // A click into the edit (it takes the focus), End, then the text typed.
+  void TypeInto(HWND edit, const std::string& text);
+  // A click on an item of a list box (scrolled into view first), or, for a
+  // combo box, a click that opens its list and one on the item.
+  void SelectItem(HWND list, int index);
+  // A window's text: a control's caption or an edit's content.
+  static std::string Text(HWND hwnd);
+  // Whether the window can be seen on the screen (its widget shows).
+  static bool Shows(HWND hwnd);
+
+  // Help asked for through WinHelp (its box is among Boxes()).
+  struct HelpRequest {
+    HWND owner;
+    std::string file;
+    UINT command;
+    std::uintptr_t data;
+  };
+  const std::vector<HelpRequest>& HelpRequests() const { return help_; }
+  // File dialogs take the queued answers in turn: a path as typed into the
+  // dialog, or "" for Cancel; with none left they are cancelled.
+  void AnswerFileDialogs(std::vector<std::string> answers);
+  const std::vector<FileDialogRequest>& FileDialogs() const { return fileDialogs_; }
+  // The colour and font dialogs answer this (nothing: Cancel, the default).
+  void AnswerColorDialogs(std::optional<COLORREF> colour) { colourAnswer_ = colour; }
+  void AnswerFontDialogs(std::optional<LOGFONT> font) { fontAnswer_ = font; }
+  int ColorDialogs() const { return colourDialogs_; }
+  int FontDialogs() const { return fontDialogs_; }
+  // List boxes take at most this many items while the desktop lives.
+  void SetListBoxCapacity(int items);
+
   // Saves a picture of the window as a PNG in the screenshot folder
   // (env TELVA_SCREENSHOTS, else ./screenshots); answers the file's path.
   std::string Screenshot(HWND hwnd, const std::string& name);
@@ -87,6 +152,7 @@ class TestDesktop : public SessionObserver {
   void OnBeep(UINT type) override;
   void OnDebugOutput(std::string_view line) override;
   int OnMessageBox(HWND box, std::string_view text, std::string_view caption, UINT style) override;
+  void OnHelp(HWND owner, std::string_view file, UINT command, std::uintptr_t data) override;
 
  private:
   std::string home_;
@@ -96,6 +162,13 @@ class TestDesktop : public SessionObserver {
   std::vector<Box> boxes_;
   std::vector<UINT> beeps_;
   std::vector<std::string> debug_;
+  std::vector<HelpRequest> help_;
+  std::deque<std::string> fileAnswers_;
+  std::vector<FileDialogRequest> fileDialogs_;
+  std::optional<COLORREF> colourAnswer_;
+  std::optional<LOGFONT> fontAnswer_;
+  int colourDialogs_ = 0;
+  int fontDialogs_ = 0;
 };
 
 }  // namespace telva
