@@ -1,6 +1,7 @@
 // The phone number: constructors, display and dial strings, and the binary save record.
 #include "numbers/phonenumber.h"
 
+#include "numbers/editphonenumber.h"
 #include "numbers/userprofile.h"
 #include "platform/kernel.h"
 #include "platform/owl/window.h"
@@ -146,6 +147,11 @@ std::string TCPhoneNumber::GetDialString(TWindow* window, UINT message) const {
 void TCPhoneNumber::Build(const char* text) { ParseNum(text ? text : ""); }
 
 TCPhoneNumber TCPhoneNumber::Build() const { return *this; }
+
+int TCPhoneNumber::Edit(TWindow* parent) {
+  TCEditPhoneNumber dialog(parent, this);
+  return dialog.Execute();
+}
 
 int TCPhoneNumber::Save(std::FILE* file) const {
   if (!file) return 1;

@@ -32,6 +32,9 @@ class TCPhoneNumber final {
   std::string GetDialString(TWindow* window, UINT message) const;
   void Build(const char* text);
   TCPhoneNumber Build() const;
+  // Runs the edit dialog on this number: OK writes the dialog's fields into
+  // it, Cancel leaves it unchanged. Answers IDOK or IDCANCEL (-1: no dialog).
+  int Edit(TWindow* parent);
 
   // The save record: name, country, area and number as 16-bit length (text
   // length + 1) and text with its zero byte, then the 16-bit internal flag.

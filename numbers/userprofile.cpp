@@ -1,6 +1,7 @@
-// The user's dialing profile and its ini section; WriteToIni also hands the ring switch to the telephone driver's ini.
+// The user's dialing profile and its ini section; WriteToIni also hands the ring switch to the telephone driver's ini; Edit runs its dialog.
 #include "numbers/userprofile.h"
 
+#include "numbers/editprofile.h"
 #include "platform/kernel.h"
 #include "platform/profile.h"
 
@@ -64,4 +65,9 @@ int TCUserProfile::WriteToIni(const char* iniFile) {
   ok &= WritePrivateProfileString("DorvexSettings", "RingLine1", ringing.c_str(), "KRV.INI") != FALSE;
   ok &= WritePrivateProfileString(kSection, "ExternCount", IntText(ExternCount).c_str(), iniFile) != FALSE;
   return ok ? 0 : 1;
+}
+
+int TCUserProfile::Edit(TWindow* parent) {
+  TCEditProfile dialog(parent, this);
+  return dialog.Execute();
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class TWindow;
+
 class TCUserProfile {
  public:
   TCUserProfile();
@@ -16,6 +18,10 @@ class TCUserProfile {
   // Both answer 0; WriteToIni answers non-zero when the ini refused a value.
   int ReadFromIni(const char* iniFile);
   int WriteToIni(const char* iniFile);
+  // Runs the edit dialog on this profile: OK writes the dialog's fields into
+  // it, Cancel leaves it unchanged; the ini is the caller's business.
+  // Answers IDOK or IDCANCEL (-1: no dialog).
+  int Edit(TWindow* parent);
 
   std::string Id;
   std::string Description;
