@@ -3,70 +3,54 @@
 
 #include "lang/languagemanager.h"
 #include "platform/dialog.h"
-#include "platform/owl/module.h"
 
 #include <vector>
 
 namespace {
 
 // Run modally over the simulation window, in the task that dials.
-class TCSelBusy {
+class TCSelBusy : public TDialog {
  public:
-  explicit TCSelBusy(TC_TifSimulation* parent) : parent_(parent) {}
+  explicit TCSelBusy(TWindow* parent) : TDialog(parent, IDD_SELBUSY, SimtekModule()) {}
 
-  int Execute() {
-    TModule* module = SimtekModule();
-    if (!module) return -1;
-    int result = DialogBoxParam(module->GetInstance(), MAKEINTRESOURCE(IDD_SELBUSY), parent_->HWindow, DlgProc,
-                                reinterpret_cast<LPARAM>(parent_));
-    // The window may have gone meanwhile (its device was closed).
-    if (OwnerAlive()) parent_->SetSelBusy(0);
-    return result;
-  }
-
- private:
-  static void SetupWindow(HWND dialog) {
-    SetWindowText(dialog, SimtekString(IDS_SELBUSYCAPTION).c_str());
-    for (int id : {CM_SELBUSYBUSY, CM_SELBUSYANSWERED, CM_SELBUSYNOTANSWERED})
-      SetDlgItemText(dialog, id, SimtekString(static_cast<unsigned>(id)).c_str());
+ protected:
+  void SetupWindow() override {
+    TDialog::SetupWindow();
     TC_LanguageManager* language = SimtekLanguage();
     if (!language) return;
+    language->TranslateCaption(this, IDS_SELBUSYCAPTION);
+    for (unsigned id : {IDS_SELBUSYBUSY, IDS_SELBUSYANSWERED, IDS_SELBUSYNOTANSWERED})
+      language->TranslateStatic(this, id, id);
     int length = language->CopyText(MAKEINTRESOURCE(IDT_SELBUSYTEXT), nullptr);
     if (length <= 0) return;
     std::vector<char> text(static_cast<std::size_t>(length) + 1);
     language->CopyText(MAKEINTRESOURCE(IDT_SELBUSYTEXT), text.data());
-    SetDlgItemText(dialog, IDC_SELBUSYTEXT, text.data());
+    SetDlgItemText(HWindow, IDC_SELBUSYTEXT, text.data());
   }
 
-  bool OwnerAlive() const {
-    for (const TSimDevice& d : Simtek().devices)
-      if (d.window.get() == parent_) return true;
-    return false;
-  }
+  // "Line busy" is the dialog's OK (1), "Call answered" its Cancel (2, so Escape answers it too).
+  void CmLineBusy() { CmOk(); }
+  void CmAnswered() { CmCancel(); }
+  void CmNotAnswered() { CloseWindow(kSelBusyNotAnswered); }
 
-  static BOOL DlgProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-      case WM_INITDIALOG:
-        reinterpret_cast<TC_TifSimulation*>(lParam)->SetSelBusy(dialog);
-        SetupWindow(dialog);
-        return TRUE;
-      case WM_COMMAND:
-        switch (LOWORD(wParam)) {
-          // "Line busy" is the dialog's OK, "Call answered" its Cancel (so Escape answers it too).
-          case IDOK:
-          case CM_SELBUSYBUSY: EndDialog(dialog, kSelBusyBusy); return TRUE;
-          case IDCANCEL:
-          case CM_SELBUSYANSWERED: EndDialog(dialog, kSelBusyAnswered); return TRUE;
-          case CM_SELBUSYNOTANSWERED: EndDialog(dialog, kSelBusyNotAnswered); return TRUE;
-          default: return FALSE;
-        }
-      default: return FALSE;
-    }
-  }
-
-  TC_TifSimulation* parent_;
+  DECLARE_RESPONSE_TABLE(TCSelBusy);
 };
+
+DEFINE_RESPONSE_TABLE1(TCSelBusy, TDialog)
+  EV_COMMAND(CM_SELBUSYBUSY, CmLineBusy),
+  EV_COMMAND(CM_SELBUSYANSWERED, CmAnswered),
+  EV_COMMAND(CM_SELBUSYNOTANSWERED, CmNotAnswered),
+END_RESPONSE_TABLE;
+
+static_assert(kSelBusyBusy == IDOK && kSelBusyAnswered == IDCANCEL);
 
 }  // namespace
 
-int RunSelBusy(TC_TifSimulation* window) { return TCSelBusy(window).Execute(); }
+int RunSelBusy(TC_TifSimulation* window) {
+  TCSelBusy dialog(window);
+  window->SetDialResult(&dialog);
+  int result = dialog.Execute();
+  // A window that went meanwhile has let go of the dialog.
+  if (dialog.Parent) window->SetDialResult(nullptr);
+  return result;
+}

@@ -25,8 +25,8 @@ const TStringResource kStrings[] = {
 
 // Dialog 102, the simulation window: the caller's number, the simulated call, the keypad.
 constexpr DLGITEMTEMPLATE kSimulationItems[] = {
-    LText("Phonenumber:", IDC_PHONENUMBERLABEL, 7, 8, 84, 8),
-    EditText(IDC_CALLERNUMBER, 94, 6, 102, 12, ES_AUTOHSCROLL),
+    LText("Phonenumber:", IDC_PHONENUMBERLABEL, 7, 5, 88, 16),
+    EditText(IDC_CALLERNUMBER, 98, 6, 98, 12, ES_AUTOHSCROLL),
     PushButton("Simulate incoming call", CM_SIMULATECALL, 7, 23, 92, 14),
     PushButton("Finish incoming call", CM_FINISHCALL, 104, 23, 92, 14),
     GroupBox(" DTMF ", 401, 7, 41, 189, 52),

@@ -22,24 +22,31 @@ constexpr const char* kWrongInput = "Wrong input.";
 
 const char kKeys[] = "1234567890*#";
 
-// The window's template among the module's resources.
-const DLGTEMPLATE* SimulationTemplate() {
-  TModule* module = SimtekModule();
-  if (!module) return nullptr;
-  HINSTANCE instance = module->GetInstance();
-  HRSRC found = FindResource(instance, MAKEINTRESOURCE(IDD_SIMULATION), RT_DIALOG);
-  if (!found || SizeofResource(instance, found) != sizeof(DLGTEMPLATE)) return nullptr;
-  return static_cast<const DLGTEMPLATE*>(LockResource(LoadResource(instance, found)));
-}
+// "Current State": the switches of the device's record as they are when it is made.
+class TCCurrentState : public TDialog {
+ public:
+  TCCurrentState(TWindow* parent, INT16 device)
+      : TDialog(parent, IDD_STATE, SimtekModule()), device_(device) {}
 
-int DialogX(int units) { return units * LOWORD(GetDialogBaseUnits()) / 4; }
-int DialogY(int units) { return units * HIWORD(GetDialogBaseUnits()) / 8; }
+ protected:
+  void SetupWindow() override {
+    TDialog::SetupWindow();
+    const TDvDeviceState& r = Simtek().devices[device_].record;
+    auto on = [](bool yes) { return yes ? "On" : "Off"; };
+    SetDlgItemText(HWindow, IDC_STATEHOOK, on(r.HookState == DV_ONHOOK));
+    SetDlgItemText(HWindow, IDC_STATEMIC, on(r.Mute == DV_SWITCHOFF));
+    SetDlgItemText(HWindow, IDC_STATESPEAKER, on(r.Speaker == DV_SWITCHON));
+    SetDlgItemText(HWindow, IDC_STATEBLASTERIN, on(r.BlasterIn == DV_SWITCHON));
+    SetDlgItemText(HWindow, IDC_STATEBLASTEROUT, on(r.BlasterOut == DV_SWITCHON));
+  }
 
-BOOL StateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+ private:
+  INT16 device_;
+};
 
 }  // namespace
 
-DEFINE_RESPONSE_TABLE1(TC_TifSimulation, TWindow)
+DEFINE_RESPONSE_TABLE1(TC_TifSimulation, TDialog)
   EV_MESSAGE(WM_COMMAND, EvCommand),
   EV_MESSAGE(WM_TIMER, EvTimer),
   EV_MESSAGE(WM_CLOSE, EvCloseRequest),
@@ -52,46 +59,27 @@ DEFINE_RESPONSE_TABLE1(TC_TifSimulation, TWindow)
 END_RESPONSE_TABLE;
 
 TC_TifSimulation::TC_TifSimulation(int device)
-    : TWindow(nullptr, "Hardware Simulation", SimtekModule()), device_(static_cast<INT16>(device)) {
-  if (const DLGTEMPLATE* t = SimulationTemplate()) {
-    Attr.Style = t->style;
-    Attr.W = DialogX(t->cx);
-    Attr.H = DialogY(t->cy);
-  }
+    : TDialog(nullptr, IDD_SIMULATION, SimtekModule()),
+      callerNumberEdit_(new TEdit(this, IDC_CALLERNUMBER, kCallerNumberBytes)),
+      device_(static_cast<INT16>(device)) {
   Simtek().openWillFail = static_cast<INT16>(GetPrivateProfileInt("Test", "OpenWillFail", 0, kIni));
 }
 
 TC_TifSimulation::~TC_TifSimulation() {
   if (incomingCall_) sndPlaySound(nullptr, 0);
-  if (selBusy_ && ::IsWindow(selBusy_)) {
-    // The dialog goes with its owner; its loop in the dialling task must wake to see that.
-    HTASK task = GetWindowTask(selBusy_);
-    EndDialog(selBusy_, -1);
-    PostAppMessage(task, WM_NULL, 0, 0);
+  if (dialResult_) {
+    dialResult_->Destroy(-1);
+    dialResult_->SetParent(nullptr);
   }
-}
-
-// The controls of the window's template, in dialog units of the system font.
-void TC_TifSimulation::CreateControls() {
-  const DLGTEMPLATE* t = SimulationTemplate();
-  if (!t) return;
-  HINSTANCE instance = SimtekModule()->GetInstance();
-  for (const DLGITEMTEMPLATE& item : t->items)
-    CreateWindowEx(item.exStyle, item.className, item.text, item.style | WS_CHILD, DialogX(item.x), DialogY(item.y),
-                   DialogX(item.cx), DialogY(item.cy), HWindow, static_cast<HANDLE>(item.id), instance, nullptr);
 }
 
 void TC_TifSimulation::SetupWindow() {
-  TWindow::SetupWindow();
-  CreateControls();
+  TDialog::SetupWindow();
   SetWindowPos(HWindow, 0, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   CheckDlgButton(HWindow, IDC_OPENWILLFAIL, Simtek().openWillFail ? BST_CHECKED : BST_UNCHECKED);
   SetCaption(SimtekString(IDS_CAPTION).c_str());
-  for (unsigned id : {IDS_SIMULATECALL, IDS_FINISHCALL, IDS_PHONENUMBER}) {
+  for (unsigned id : {IDS_SIMULATECALL, IDS_FINISHCALL, IDS_PHONENUMBER})
     SetDlgItemText(HWindow, static_cast<int>(id), SimtekString(id).c_str());
-  }
-  // The edit's text buffer holds 50 bytes.
-  SendDlgItemMessage(IDC_CALLERNUMBER, EM_LIMITTEXT, kCallerNumberBytes - 1);
   SetDlgItemText(HWindow, IDC_CALLERNUMBER, kInitialCallerNumber);
 }
 
@@ -179,35 +167,8 @@ void TC_TifSimulation::CmKey(int id) {
 }
 
 // A "Current State" dialog of its own for each press: the record as it is now.
-void TC_TifSimulation::CmShowState() {
-  CreateDialogParam(SimtekModule()->GetInstance(), MAKEINTRESOURCE(IDD_STATE), HWindow, StateProc, device_);
-}
-
-namespace {
-
-BOOL StateProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_INITDIALOG: {
-      const TDvDeviceState& r = Simtek().devices[lParam].record;
-      auto on = [](bool yes) { return yes ? "On" : "Off"; };
-      SetDlgItemText(dialog, IDC_STATEHOOK, on(r.HookState == DV_ONHOOK));
-      SetDlgItemText(dialog, IDC_STATEMIC, on(r.Mute == DV_SWITCHOFF));
-      SetDlgItemText(dialog, IDC_STATESPEAKER, on(r.Speaker == DV_SWITCHON));
-      SetDlgItemText(dialog, IDC_STATEBLASTERIN, on(r.BlasterIn == DV_SWITCHON));
-      SetDlgItemText(dialog, IDC_STATEBLASTEROUT, on(r.BlasterOut == DV_SWITCHON));
-      return TRUE;
-    }
-    case WM_COMMAND:
-      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-        DestroyWindow(dialog);
-        return TRUE;
-      }
-      return FALSE;
-    default: return FALSE;
-  }
-}
-
-}  // namespace
+// The dialog object is the window's child, deleted with it.
+void TC_TifSimulation::CmShowState() { (new TCCurrentState(this, device_))->Create(); }
 
 // --- The simulated incoming call ---------------------------------------------------
 

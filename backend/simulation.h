@@ -2,7 +2,8 @@
 #pragma once
 
 #include "backend/simtek.h"
-#include "platform/owl/window.h"
+#include "platform/owl/dialog.h"
+#include "platform/owl/edit.h"
 
 struct TSimAudio;
 
@@ -79,7 +80,8 @@ enum : unsigned {
 constexpr std::size_t kCallerNumberBytes = 50;  // the ring's copy of the caller number: at most 48 characters
 constexpr std::size_t kCallerNumberTaken = 48;
 
-class TC_TifSimulation : public TWindow {
+// A modeless top-level dialog (template 102 of the library) for one device.
+class TC_TifSimulation : public TDialog {
  public:
   explicit TC_TifSimulation(int device);
   ~TC_TifSimulation() override;
@@ -94,9 +96,10 @@ class TC_TifSimulation : public TWindow {
   // Stops timer 2 and sets the ring-back count to 0 (a keypad press, a hook change).
   void StopRingBack();
 
-  // The dial-result dialog shown over the window, 0 when none: the window
-  // ends it before it goes, so that the dialling task is not left waiting.
-  void SetSelBusy(HWND dialog) { selBusy_ = dialog; }
+  // The dial-result dialog while it runs over the window (null when none).
+  // It lives on the dialling task's stack: when the window goes first, it
+  // ends the dialog and lets go of it instead of deleting it as a child.
+  void SetDialResult(TDialog* dialog) { dialResult_ = dialog; }
 
  protected:
   void SetupWindow() override;
@@ -112,7 +115,6 @@ class TC_TifSimulation : public TWindow {
   LRESULT UmSimIsPlaying(WPARAM wParam, LPARAM lParam);
 
  private:
-  void CreateControls();
   void CmBusy();
   void CmCount(int editId, TEDvEvent event);
   void CmOpenWillFail();
@@ -130,12 +132,13 @@ class TC_TifSimulation : public TWindow {
   TSimAudio* Audio() const;
   int ShowBox(unsigned textId, unsigned captionId) const;
 
+  TEdit* callerNumberEdit_;  // control 501, deleted with the window
   INT16 device_;
   INT16 incomingCall_ = 0;  // 1 while a simulated call rings
   UINT16 ringCounter_ = 0;
   UINT16 ringBackCounter_ = 0;
   char callerNumber_[kCallerNumberBytes] = {};
-  HWND selBusy_ = 0;
+  TDialog* dialResult_ = nullptr;
 
   DECLARE_RESPONSE_TABLE(TC_TifSimulation);
 };
