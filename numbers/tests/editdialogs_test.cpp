@@ -106,6 +106,7 @@ TEST_F(EditDialogsTest, TheFilterShowsTheProgramsBoxInTheCurrentLanguage) {
     EXPECT_EQ(desk.Boxes()[0].caption, c.caption);
     EXPECT_EQ(desk.Boxes()[0].style, kInvalidStyle);
   }
+  DigitraLanguage()->SetLanguage(0);
 }
 
 TEST_F(EditDialogsTest, TheNumberFilterAdmitsDigitsBlankBracketsAndEverythingFromCloseBracketToSlash) {
