@@ -48,9 +48,5 @@ static_assert(kSelBusyBusy == IDOK && kSelBusyAnswered == IDCANCEL);
 
 int RunSelBusy(TC_TifSimulation* window) {
   TCSelBusy dialog(window);
-  window->SetDialResult(&dialog);
-  int result = dialog.Execute();
-  // A window that went meanwhile has let go of the dialog.
-  if (dialog.Parent) window->SetDialResult(nullptr);
-  return result;
+  return window->RunModal(dialog);
 }

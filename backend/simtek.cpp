@@ -5,6 +5,7 @@
 #include "backend/simulation.h"
 #include "backend/speech.h"
 #include "lang/languagemanager.h"
+#include "platform/globalmem.h"
 
 TSimDevice::TSimDevice() = default;
 // The sound goes before the window it was made on.
@@ -33,6 +34,10 @@ void SimtekLoad() {
   sim.openWillFail = 0;
   sim.speechHandle = 0;
   sim.speechFeed = 0;
+  if (!sim.callerBlockMemory) {
+    sim.callerBlockMemory = GlobalAlloc(GMEM_SHARE | GMEM_MOVEABLE | GMEM_ZEROINIT, kCallerBlockBytes);
+    sim.callerBlock = static_cast<char*>(GlobalLock(sim.callerBlockMemory));
+  }
 }
 
 void SimtekUnload() {
@@ -44,6 +49,12 @@ void SimtekUnload() {
   sim.speechHandle = 0;
   sim.speechFeed = 0;
   SpeechRelease();
+  if (sim.callerBlockMemory) {
+    GlobalUnlock(sim.callerBlockMemory);
+    GlobalFree(sim.callerBlockMemory);
+  }
+  sim.callerBlockMemory = 0;
+  sim.callerBlock = nullptr;
 }
 
 TSimDevice* OpenDevice(int device) {

@@ -28,6 +28,8 @@ class TModule;
 struct TSimAudio;
 
 constexpr int kSimDevices = 3;
+constexpr std::size_t kCallerBlockBytes = 30;
+constexpr std::size_t kDtmfBytes = 30;  // the "DTMF String" command's digits: at most 29
 
 // The simulation window's private messages, sent by the entry points.
 constexpr UINT UM_SIMSTARTRECORDING = WM_USER + 1234;  // wParam device number, lParam file name
@@ -56,6 +58,10 @@ struct TSimtek {
   // The speech handle (0: none) and whether recorded sound goes to the recogniser.
   DWORD speechHandle = 0;
   INT16 speechFeed = 0;
+  // The caller's number of the "CallerId" command: shared memory that other
+  // programs read from the posted event, kept while the library is loaded.
+  HGLOBAL callerBlockMemory = 0;
+  char* callerBlock = nullptr;
 };
 
 // The one copy for every device and every calling program.

@@ -4,6 +4,7 @@
 #include "audio/wavefile.h"
 #include "audio/wavein.h"
 #include "audio/waveout.h"
+#include "backend/inputdialog.h"
 #include "backend/simaudio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -12,6 +13,7 @@
 #include "platform/profile.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -67,10 +69,19 @@ TC_TifSimulation::TC_TifSimulation(int device)
 
 TC_TifSimulation::~TC_TifSimulation() {
   if (incomingCall_) sndPlaySound(nullptr, 0);
-  if (dialResult_) {
-    dialResult_->Destroy(-1);
-    dialResult_->SetParent(nullptr);
+  for (TDialog* dialog : std::vector<TDialog*>(modals_)) {
+    dialog->Destroy(-1);
+    dialog->SetParent(nullptr);
   }
+}
+
+int TC_TifSimulation::RunModal(TDialog& dialog) {
+  modals_.push_back(&dialog);
+  int result = dialog.Execute();
+  // A window that went meanwhile has let go of the dialog: nothing of it may be touched now.
+  if (dialog.Parent != this) return -1;
+  std::erase(modals_, &dialog);
+  return result;
 }
 
 void TC_TifSimulation::SetupWindow() {
@@ -126,6 +137,8 @@ LRESULT TC_TifSimulation::EvCommand(WPARAM wParam, LPARAM) {
     case CM_SPEAKERDETECTED: Post(DVE_SPEAKERDETECTED); break;
     case CM_FAXTONE: Post(DVE_FAXTONEDETECTED); break;
     case CM_SHOWSTATE: CmShowState(); break;
+    case CM_DTMFSTRING: CmDtmfString(); break;
+    case CM_CALLERID: CmCallerId(); break;
     case IDC_OPENWILLFAIL: CmOpenWillFail(); break;
     case CM_SIMULATECALL: CmSimulateCall(); break;
     case CM_FINISHCALL: CmFinishCall(); break;
@@ -169,6 +182,23 @@ void TC_TifSimulation::CmKey(int id) {
 // A "Current State" dialog of its own for each press: the record as it is now.
 // The dialog object is the window's child, deleted with it.
 void TC_TifSimulation::CmShowState() { (new TCCurrentState(this, device_))->Create(); }
+
+void TC_TifSimulation::CmDtmfString() {
+  char digits[kDtmfBytes] = {};
+  TCInputDialog input(this, "Simulate Touchtones", "DTMF:", digits, sizeof digits);
+  if (RunModal(input) != IDOK) return;
+  for (const char* p = digits; *p; ++p) Post(DVE_TOUCHTONEDETECTED, static_cast<unsigned char>(*p));
+}
+
+// The number goes in the library's block, which stays valid while the event waits in a queue.
+void TC_TifSimulation::CmCallerId() {
+  char* block = Simtek().callerBlock;
+  if (!block) return;
+  std::memset(block, 0, kCallerBlockBytes);
+  TCInputDialog input(this, "CallerId", "CallerId:", block, kCallerBlockBytes);
+  if (RunModal(input) != IDOK) return;
+  Post(DVE_CALLERID, reinterpret_cast<LPARAM>(block));
+}
 
 // --- The simulated incoming call ---------------------------------------------------
 

@@ -5,6 +5,8 @@
 #include "platform/owl/dialog.h"
 #include "platform/owl/edit.h"
 
+#include <vector>
+
 struct TSimAudio;
 
 // Control and command ids of the simulation window.
@@ -96,10 +98,11 @@ class TC_TifSimulation : public TDialog {
   // Stops timer 2 and sets the ring-back count to 0 (a keypad press, a hook change).
   void StopRingBack();
 
-  // The dial-result dialog while it runs over the window (null when none).
-  // It lives on the dialling task's stack: when the window goes first, it
-  // ends the dialog and lets go of it instead of deleting it as a child.
-  void SetDialResult(TDialog* dialog) { dialResult_ = dialog; }
+  // Runs a dialog of the window modally, in the calling task. The dialog
+  // lives on that task's stack: a window that goes first ends the dialog
+  // and lets go of it instead of deleting it as a child; the answer is then
+  // -1, and the window must not be touched any more.
+  int RunModal(TDialog& dialog);
 
  protected:
   void SetupWindow() override;
@@ -119,6 +122,8 @@ class TC_TifSimulation : public TDialog {
   void CmCount(int editId, TEDvEvent event);
   void CmOpenWillFail();
   void CmShowState();
+  void CmDtmfString();
+  void CmCallerId();
   void CmKey(int id);
   void CmSimulateCall();
   void CmFinishCall();
@@ -138,7 +143,7 @@ class TC_TifSimulation : public TDialog {
   UINT16 ringCounter_ = 0;
   UINT16 ringBackCounter_ = 0;
   char callerNumber_[kCallerNumberBytes] = {};
-  TDialog* dialResult_ = nullptr;
+  std::vector<TDialog*> modals_;
 
   DECLARE_RESPONSE_TABLE(TC_TifSimulation);
 };

@@ -2,6 +2,7 @@
 #include "backend/tests/simtest.h"
 
 #include "lang/languagemanager.h"
+#include "backend/inputdialog.h"
 #include "platform/dialog.h"
 
 namespace {
@@ -152,6 +153,69 @@ TEST_F(WindowTest, CurrentStateShowsTheRecordAsItWasWhenAsked) {
   // They go with the device's window.
   host.Do([] { DV_CLOSE(0); });
   EXPECT_TRUE(StateDialogs().empty());
+}
+
+TEST_F(WindowTest, TheTouchToneStringCommandPostsEveryCharacterTyped) {
+  struct Case {
+    const char* what;
+    std::string typed;
+    bool ok;
+    Lines heard;
+  };
+  const std::string many(35, '7');
+  const Case cases[] = {
+      {"four keys", "12#*", true,
+       {"dv_TouchToneDetected 0 49", "dv_TouchToneDetected 0 50", "dv_TouchToneDetected 0 35",
+        "dv_TouchToneDetected 0 42"}},
+      {"cancelled", "99", false, {}},
+      {"nothing typed", "", true, {}},
+      {"more than the buffer holds", many, true, Lines(29, "dv_TouchToneDetected 0 55")},
+  };
+  for (const Case& c : cases) {
+    simtest::Heard().clear();
+    EXPECT_FALSE(host.Begin([] { simtest::Command(0, CM_DTMFSTRING); })) << c.what;
+    HWND input = FindWindow(nullptr, "Simulate Touchtones");
+    ASSERT_NE(input, 0) << c.what;
+    EXPECT_EQ(TextOf(GetDlgItem(input, IDC_INPUTPROMPT)), "DTMF:");
+    EXPECT_EQ(TextOf(GetDlgItem(input, IDC_INPUTTEXT)), "");
+    desk.Click(GetDlgItem(input, IDC_INPUTTEXT));
+    desk.Type(GetDlgItem(input, IDC_INPUTTEXT), c.typed);
+    if (c.what == std::string("four keys")) desk.Screenshot(input, "simtek-input-dtmf");
+    desk.Click(GetDlgItem(input, c.ok ? IDOK : IDCANCEL));
+    EXPECT_TRUE(host.LastDone()) << c.what;
+    EXPECT_EQ(HeardOf(), c.heard) << c.what;
+  }
+}
+
+TEST_F(WindowTest, TheCallerIdCommandPostsTheNumberFromTheLibrarysBlock) {
+  EXPECT_FALSE(host.Begin([] { simtest::Command(0, CM_CALLERID); }));
+  HWND input = FindWindow(nullptr, "CallerId");
+  ASSERT_NE(input, 0);
+  EXPECT_EQ(TextOf(GetDlgItem(input, IDC_INPUTPROMPT)), "CallerId:");
+  desk.Click(GetDlgItem(input, IDC_INPUTTEXT));
+  desk.Type(GetDlgItem(input, IDC_INPUTTEXT), "0891234");
+  desk.Click(GetDlgItem(input, IDOK));
+  EXPECT_EQ(HeardOf(), (Lines{"dv_CallerId 0 0891234"}));
+  EXPECT_STREQ(Simtek().callerBlock, "0891234");
+  // Cancelled: the block is emptied all the same, and nothing is posted.
+  simtest::Heard().clear();
+  host.Begin([] { simtest::Command(0, CM_CALLERID); });
+  desk.Click(GetDlgItem(FindWindow(nullptr, "CallerId"), IDCANCEL));
+  EXPECT_TRUE(HeardOf().empty());
+  EXPECT_STREQ(Simtek().callerBlock, "");
+}
+
+TEST_F(WindowTest, ADeviceClosedWhileAnInputDialogIsOpenEndsIt) {
+  EXPECT_FALSE(host.Begin([] { simtest::Command(0, CM_DTMFSTRING); }));
+  HWND input = FindWindow(nullptr, "Simulate Touchtones");
+  ASSERT_NE(input, 0);
+  desk.Type(GetDlgItem(input, IDC_INPUTTEXT), "123");
+  desk.RunInTask([] { DV_CLOSE(0); });
+  desk.RunUntilIdle();
+  EXPECT_TRUE(host.LastDone());
+  EXPECT_FALSE(IsWindow(input));
+  EXPECT_FALSE(IsWindow(window));
+  EXPECT_TRUE(HeardOf({"dv_TouchToneDetected"}).empty());
 }
 
 }  // namespace
