@@ -3,6 +3,12 @@
 
 namespace {
 
-TModuleDeclaration g_module("Kyo", {});
+const TStringResource kStrings[] = {
+    // The input filter of every number edit shows these.
+    {11701, "Invalid characters found in input. ___ Ungültige Zeichen in der Eingabe gefunden."},
+    {11702, "Telvarion - Invalid characters ___ Telvarion - Ungültige Zeichen"},
+};
+
+TModuleDeclaration g_module("Kyo", kStrings);
 
 }  // namespace
