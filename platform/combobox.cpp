@@ -416,7 +416,7 @@ LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
       if (kind == CBS_SIMPLE) return 0;
-      if (GetFocus() != hwnd && GetFocus() != c->edit) SetFocus(hwnd);
+      if (GetFocus() != hwnd && (!c->edit || GetFocus() != c->edit)) SetFocus(hwnd);
       if (!(c = g_combos.Find(hwnd))) return 0;
       if (c->dropped) CloseUp(hwnd, c, true);
       else Drop(hwnd, c, true);

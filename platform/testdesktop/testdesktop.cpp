@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -343,6 +345,12 @@ std::string TestDesktop::Text(HWND hwnd) {
 bool TestDesktop::Shows(HWND hwnd) {
   QWidget* w = WidgetOf(hwnd);
   return w && w->isVisible();
+}
+
+std::string TestDesktop::DesktopClipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
+
+void TestDesktop::SetDesktopClipboard(const std::string& text) {
+  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
 }
 
 void TestDesktop::AnswerFileDialogs(std::vector<std::string> answers) {

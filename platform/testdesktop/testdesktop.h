@@ -111,6 +111,10 @@ class TestDesktop : public SessionObserver {
   static std::string Text(HWND hwnd);
   // Whether the window can be seen on the screen (its widget shows).
   static bool Shows(HWND hwnd);
+  // The desktop's own clipboard, as other programs of the person's desktop
+  // see it (LF line ends).
+  static std::string DesktopClipboard();
+  static void SetDesktopClipboard(const std::string& text);
 
   // Help asked for through WinHelp (its box is among Boxes()).
   struct HelpRequest {
