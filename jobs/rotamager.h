@@ -26,7 +26,7 @@ class TC_Rotamager : public TWindow {
   ~TC_Rotamager() override;
 
   // Stops the timer and destroys the window.
-  void Destroy(int retVal = 0);
+  void Destroy(int retVal = 0) override;
 
   // Loads every record of the job file through the prototype's CreateNew and
   // files each job in the queue of its saved state. 1 when the file cannot be

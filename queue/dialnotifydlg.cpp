@@ -1,9 +1,10 @@
-// The dial notification dialog: suspends the line while it is open, and redials, postpones, forgets or defers its job.
+// The dial notification dialog: suspends the line while it exists, and redials, postpones, forgets or defers its job; the power-dial end dialog.
 #include "queue/dialnotifydlg.h"
 
 #include "jobs/rotamager.h"
+#include "lang/languagemanager.h"
+#include "platform/dialog.h"
 #include "platform/kernel.h"
-#include "platform/owl/window.h"
 #include "queue/controllermessages.h"
 #include "queue/dialjob.h"
 #include "queue/line.h"
@@ -11,28 +12,31 @@
 
 namespace {
 
-TC_DialNotifyView* g_view = nullptr;
-
-std::string Cut(const std::string& text, std::size_t length) {
-  std::string buf(length, '\0');
-  buf.resize(CopyText(buf.data(), length, text));
-  return buf;
-}
+TC_PostponeSettings g_postponeSettings;
 
 }  // namespace
 
-TC_DialNotifyView* SetDialNotifyView(TC_DialNotifyView* view) {
-  TC_DialNotifyView* before = g_view;
-  g_view = view;
-  return before;
-}
+void SetPostponeSettings(TC_PostponeSettings settings) { g_postponeSettings = std::move(settings); }
+
+DEFINE_RESPONSE_TABLE1(TC_DialNotifyDlg, TDialog)
+  EV_COMMAND(IDC_DIALNOW, CmDialNow),
+  EV_COMMAND(IDC_POSTPONE, CmPostpone),
+  EV_COMMAND(IDC_FORGET, CmForget),
+  EV_COMMAND(IDC_REMINDLATER, CmRemindLater),
+  EV_COMMAND(IDCANCEL, CmCancel),
+END_RESPONSE_TABLE;
 
 TC_DialNotifyDlg::TC_DialNotifyDlg(TC_DialJob* job, TWindow* mainWindow, std::string first, std::string second,
                                    std::string third, std::string fourth, std::string message)
-    : job_(job),
-      mainWindow_(mainWindow),
+    : TDialog(mainWindow, IDD_DIALNOTIFY, MarloModule()),
+      remark_(new TStatic(this, IDC_REMARK, kRemarkLength)),
+      name_(new TStatic(this, IDC_NAME, kNameLength)),
+      dialString_(new TStatic(this, IDC_DIALSTRING, kDialStringLength)),
+      message_(new TStatic(this, IDC_MESSAGE, kMessageLength)),
       buttons_{std::move(first), std::move(second), std::move(third), std::move(fourth)},
-      message_(std::move(message)) {
+      messageText_(std::move(message)),
+      job_(job),
+      mainWindow_(mainWindow) {
   if (TC_Line* line = RequestLine()) line->Suspend();
   if (mainWindow_) mainWindow_->SendMessage(UM_HANDYNOTIFY, 0, 0);
 }
@@ -42,56 +46,27 @@ TC_DialNotifyDlg::~TC_DialNotifyDlg() {
   if (TC_Line* line = RequestLine()) line->Resume();
 }
 
-std::string TC_DialNotifyDlg::GetCaption() const {
-  return MarloText(job_ && job_->GetPowerDialFlag() ? 150 : 5113);
-}
-
-const std::string& TC_DialNotifyDlg::ButtonText(int id) const {
-  static const std::string none;
-  switch (id) {
-    case IDC_DIALNOW: return buttons_[0];
-    case IDC_POSTPONE: return buttons_[1];
-    case IDC_FORGET: return buttons_[2];
-    case IDC_REMINDLATER: return buttons_[3];
-    default: return none;
+void TC_DialNotifyDlg::SetupWindow() {
+  if (TC_LanguageManager* language = MarloLanguage()) {
+    language->TranslateCaption(this, job_ && job_->GetPowerDialFlag() ? 150 : 5113);
+    for (UINT id : {IDC_NAMELABEL, IDC_ATLABEL, IDC_COMMENTLABEL}) language->TranslateStatic(this, id, id);
   }
-}
-
-std::string TC_DialNotifyDlg::LabelText(int id) const {
-  return id == 5104 || id == 5107 || id == 5100 ? MarloText(static_cast<unsigned>(id)) : std::string();
+  TDialog::SetupWindow();
+  FillStatics();
+  const int buttons[] = {IDC_DIALNOW, IDC_POSTPONE, IDC_FORGET, IDC_REMINDLATER};
+  for (int i = 0; i < 4; ++i) SetDlgItemText(HWindow, buttons[i], buttons_[i].c_str());
+  // In front of every other program's windows, without staying there.
+  SetWindowPos(HWindow, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
+  SetWindowPos(HWindow, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW);
 }
 
 void TC_DialNotifyDlg::FillStatics() {
-  message_ = Cut(message_, kMessageLength);
+  if (!HWindow) return;
+  message_->SetText(messageText_.c_str());
   if (!job_) return;
-  remarkText_ = Cut(job_->Remark, kRemarkLength);
-  nameText_ = Cut(job_->Number.Name, kNameLength);
-  dialStringText_ = Cut(job_->Number.GetDialString(mainWindow_, UM_GETUSERPROFILE), kDialStringLength);
-}
-
-int TC_DialNotifyDlg::Execute() {
-  FillStatics();
-  if (g_view) {
-    g_view->Run(*this);
-  } else {
-    OutputDebugString("TC_DialNotifyDlg: no dialog to show, taking the default button \"Remind later\"");
-    Press(IDC_REMINDLATER);
-  }
-  // A view that returns early leaves the dialog as closed without a button.
-  if (!ended_) EvClose();
-  return result_;
-}
-
-void TC_DialNotifyDlg::Press(int id) {
-  if (ended_) return;
-  switch (id) {
-    case IDC_DIALNOW: CmDialNow(); break;
-    case IDC_POSTPONE: CmPostpone(); break;
-    case IDC_FORGET: CmForget(); break;
-    case IDC_REMINDLATER: CmRemindLater(); break;
-    case IDCANCEL: EvClose(); break;
-    default: break;
-  }
+  remark_->SetText(job_->Remark.c_str());
+  name_->SetText(job_->Number.Name.c_str());
+  dialString_->SetText(job_->Number.GetDialString(mainWindow_, UM_GETUSERPROFILE).c_str());
 }
 
 TC_Line* TC_DialNotifyDlg::LineOrBox() const {
@@ -99,16 +74,27 @@ TC_Line* TC_DialNotifyDlg::LineOrBox() const {
   if (!line) {
     const std::string text = MarloText(100);
     const std::string caption = MarloText(101);
-    if (mainWindow_) mainWindow_->MessageBox(text.c_str(), caption.c_str(), 0);
+    if (HWindow) MessageBox(text.c_str(), caption.c_str(), 0);
+    else if (mainWindow_) mainWindow_->MessageBox(text.c_str(), caption.c_str(), 0);
     else ::MessageBox(0, text.c_str(), caption.c_str(), 0);
   }
   return line;
 }
 
+int TC_DialNotifyDlg::Execute() {
+  const int result = TDialog::Execute();
+  if (!answered_ && job_) {
+    OutputDebugString("TC_DialNotifyDlg: ended without an answer, the job is filed again");
+    Defer(0);
+  }
+  return result;
+}
+
+// Ends the dialog; one that was never shown just stays unshown.
 void TC_DialNotifyDlg::CloseDialog(int result) {
+  answered_ = true;
   if (TC_Line* line = RequestLine()) line->Resume();
-  ended_ = true;
-  result_ = result;
+  Destroy(result);
 }
 
 void TC_DialNotifyDlg::CmDialNow() {
@@ -124,7 +110,8 @@ void TC_DialNotifyDlg::CmPostpone() {
   TC_Line* line = LineOrBox();
   if (!line || !job_) return;
   job_->EnablePowerDial(0);
-  const int answer = g_view ? g_view->RunPostponeSettings(*this, *job_, MarloText(102)) : IDCANCEL;
+  const std::string caption = MarloText(102);
+  const int answer = g_postponeSettings ? g_postponeSettings(*this, *job_, caption.c_str()) : IDCANCEL;
   if (answer == IDOK) {
     line->Resume();
     line->Close(job_);
@@ -137,8 +124,7 @@ void TC_DialNotifyDlg::CmPostpone() {
 }
 
 void TC_DialNotifyDlg::CmForget() {
-  TC_Line* line = LineOrBox();
-  if (line) {
+  if (TC_Line* line = LineOrBox()) {
     line->Resume();
     if (job_) line->Close(job_);
   }
@@ -147,12 +133,9 @@ void TC_DialNotifyDlg::CmForget() {
   CloseDialog(IDCANCEL);
 }
 
-void TC_DialNotifyDlg::EvClose() {
-  if (job_) {
-    CmForget();
-    return;
-  }
-  CloseDialog(IDCANCEL);
+void TC_DialNotifyDlg::CmCancel() {
+  if (job_) CmForget();
+  else CloseDialog(IDCANCEL);
 }
 
 void TC_DialNotifyDlg::CmRemindLater() {
@@ -187,4 +170,32 @@ void TC_DialNotifyDlg::AutoRemindLater() {
   job_->MakeOlderThanOldestPowerDialJob(5);
   Defer(0);
   if (PowerDialPauseFlag() && !job_->IsSuspended()) job_->Suspend();
+}
+
+// --- "PowerDial finished" -----------------------------------------------------------
+
+DEFINE_RESPONSE_TABLE1(TC_PowerDialEndDlg, TDialog)
+  EV_COMMAND(IDC_YES, CmYes),
+  EV_COMMAND(IDC_IMMEDIATELY, CmImmediately),
+  EV_COMMAND(IDC_LATER, CmLater),
+  EV_COMMAND(IDC_NO, CmNo),
+END_RESPONSE_TABLE;
+
+TC_PowerDialEndDlg::TC_PowerDialEndDlg(TWindow* parent, INT16* result)
+    : TDialog(parent, IDD_POWERDIALEND, MarloModule()), result_(result) {
+  if (result_) *result_ = 1;
+}
+
+void TC_PowerDialEndDlg::SetupWindow() {
+  if (TC_LanguageManager* language = MarloLanguage()) {
+    language->TranslateCaption(this, 300);
+    for (UINT id : {IDC_IMMEDIATELY, IDC_YES, IDC_AGAINGROUP, IDC_FINISHED, IDC_LATER, IDC_NO, IDC_MAKEGROUP})
+      language->TranslateStatic(this, id, id);
+  }
+  TDialog::SetupWindow();
+}
+
+void TC_PowerDialEndDlg::Answer(INT16 result) {
+  if (result_) *result_ = result;
+  Destroy(IDOK);
 }

@@ -1,35 +1,25 @@
-// The dial notification dialog: what to do with one dial job before it is dialled and after each attempt.
+// The dial notification dialog (what to do with one dial job before it is dialled and after each attempt) and the power-dial end dialog.
 #pragma once
 
-#include "platform/user.h"
+#include "platform/owl/dialog.h"
 
+#include <functional>
 #include <string>
 
 class TC_DialJob;
 class TC_DialNotifyDlg;
 class TC_Line;
-class TWindow;
 
-// How a notification dialog reaches the user. The platform has no dialogs
-// from templates yet, so the dialog's behaviour lives here and its window
-// behind this one seam: a view shows the dialog's texts and hands it every
-// button the user presses (Press) until the dialog has ended. Without a view
-// a dialog takes its default button, "Remind later".
-class TC_DialNotifyView {
+// The dial-job edit dialog in postpone mode, run over the notification
+// dialog with that caption: IDOK after it changed the job, else IDCANCEL.
+// That dialog comes with the calling queue's windows; until it is installed
+// here "Postpone..." answers Cancel and the notification stays open.
+using TC_PostponeSettings = std::function<int(TC_DialNotifyDlg& dialog, TC_DialJob& job, const char* caption)>;
+void SetPostponeSettings(TC_PostponeSettings settings);
+
+class TC_DialNotifyDlg : public TDialog {
  public:
-  virtual ~TC_DialNotifyView() = default;
-  virtual void Run(TC_DialNotifyDlg& dialog) = 0;
-  // The dial-job edit dialog in postpone mode over the notification dialog,
-  // with that caption: IDOK after it changed the job, IDCANCEL.
-  virtual int RunPostponeSettings(TC_DialNotifyDlg& dialog, TC_DialJob& job, const std::string& caption) = 0;
-};
-
-// Installs the view (null for none); answers the one before.
-TC_DialNotifyView* SetDialNotifyView(TC_DialNotifyView* view);
-
-class TC_DialNotifyDlg {
- public:
-  // Controls of dialog resource 2351.
+  // Dialog resource 2351 and its controls.
   enum : int {
     IDD_DIALNOTIFY = 2351,
     IDC_NAME = 2352,
@@ -40,50 +30,43 @@ class TC_DialNotifyDlg {
     IDC_FORGET = 2358,
     IDC_REMINDLATER = 2359,
     IDC_REMARK = 2361,
+    IDC_NAMELABEL = 5104,
+    IDC_ATLABEL = 5107,
+    IDC_COMMENTLABEL = 5100,
   };
 
   // Suspends the line proxy and disables the handset until the dialog goes.
   TC_DialNotifyDlg(TC_DialJob* job, TWindow* mainWindow, std::string first, std::string second,
                    std::string third, std::string fourth, std::string message);
-  ~TC_DialNotifyDlg();
-  TC_DialNotifyDlg(const TC_DialNotifyDlg&) = delete;
-  TC_DialNotifyDlg& operator=(const TC_DialNotifyDlg&) = delete;
+  ~TC_DialNotifyDlg() override;
 
-  // Runs the dialog modally; answers IDOK or IDCANCEL.
-  int Execute();
-  // A button of the dialog, or IDCANCEL for closing it any other way.
-  void Press(int id);
-  bool Ended() const { return ended_; }
-  int Result() const { return result_; }
+  // Its windows can be found by this class name.
+  const char* GetClassName() override { return "TC_DialNotifyDlg"; }
+  // Runs the dialog modally. A dialog that ends without any of its actions
+  // (no template, or the session ends) files its job again as it is.
+  int Execute() override;
 
-  // The buttons' actions.
+  // The buttons' actions; a dialog that is not shown may run them too.
   void CmDialNow();
   void CmPostpone();
   void CmForget();
   void CmRemindLater();
-  void EvClose();
+  // Esc and the window's Close: "Forget it" while the dialog holds its job.
+  void CmCancel() override;
   // Remind later of a power-dial job: behind the last power-dial job, filed at once.
   void AutoRemindLater();
 
-  // What the dialog shows (filled when it is set up, and again after "Postpone...").
-  std::string GetCaption() const;
-  const std::string& ButtonText(int id) const;
-  const std::string& GetMessage() const { return message_; }
-  const std::string& GetNameText() const { return nameText_; }
-  const std::string& GetDialStringText() const { return dialStringText_; }
-  const std::string& GetRemarkText() const { return remarkText_; }
-  // The label texts: "Name", "At", "Comment".
-  std::string LabelText(int id) const;
-
   // The job, null after "Forget it".
   TC_DialJob* GetJob() const { return job_; }
-  TWindow* GetMainWindow() const { return mainWindow_; }
 
   // Static text lengths, zero byte included.
-  static constexpr std::size_t kRemarkLength = 200;
-  static constexpr std::size_t kNameLength = 50;
-  static constexpr std::size_t kDialStringLength = 50;
-  static constexpr std::size_t kMessageLength = 100;
+  static constexpr UINT kRemarkLength = 200;
+  static constexpr UINT kNameLength = 50;
+  static constexpr UINT kDialStringLength = 50;
+  static constexpr UINT kMessageLength = 100;
+
+ protected:
+  void SetupWindow() override;
 
  private:
   void FillStatics();
@@ -92,13 +75,50 @@ class TC_DialNotifyDlg {
   // The line proxy, or null after the "Line is not available" box.
   TC_Line* LineOrBox() const;
 
+  TStatic* remark_;
+  TStatic* name_;
+  TStatic* dialString_;
+  TStatic* message_;
+  std::string buttons_[4];
+  std::string messageText_;
   TC_DialJob* job_;
   TWindow* mainWindow_;
-  std::string buttons_[4];
-  std::string message_;
-  std::string nameText_;
-  std::string dialStringText_;
-  std::string remarkText_;
-  bool ended_ = false;
-  int result_ = IDCANCEL;
+  bool answered_ = false;
+
+  DECLARE_RESPONSE_TABLE(TC_DialNotifyDlg);
+};
+
+// "PowerDial finished": what to do when power dialling has run out of jobs.
+// The result is 1 "&Yes" (also when the dialog is closed otherwise),
+// 2 "&Immediately", 3 "&Later", 4 "&No".
+class TC_PowerDialEndDlg : public TDialog {
+ public:
+  enum : int {
+    IDD_POWERDIALEND = 300,
+    IDC_IMMEDIATELY = 301,
+    IDC_YES = 302,
+    IDC_AGAINGROUP = 303,
+    IDC_FINISHED = 304,
+    IDC_MAKEGROUP = 305,
+    IDC_LATER = 306,
+    IDC_NO = 307,
+  };
+
+  TC_PowerDialEndDlg(TWindow* parent, INT16* result);
+  const char* GetClassName() override { return "TC_PowerDialEndDlg"; }
+
+  void CmYes() { Answer(1); }
+  void CmImmediately() { Answer(2); }
+  void CmLater() { Answer(3); }
+  void CmNo() { Answer(4); }
+
+ protected:
+  void SetupWindow() override;
+
+ private:
+  void Answer(INT16 result);
+
+  INT16* result_;
+
+  DECLARE_RESPONSE_TABLE(TC_PowerDialEndDlg);
 };

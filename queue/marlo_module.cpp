@@ -2,6 +2,7 @@
 #include "queue/marlo_module.h"
 
 #include "lang/languagemanager.h"
+#include "platform/dialog.h"
 #include "platform/module.h"
 #include "platform/owl/module.h"
 #include "platform/profile.h"
@@ -68,6 +69,53 @@ const TStringResource kStrings[] = {
     {5113, "Dial Notification ___ Wahlbenachrichtigung"},
 };
 
+// Dialog 2351: the dial notification. The caller's texts replace the
+// buttons' and the message's; the labels are set in the current language.
+constexpr DLGITEMTEMPLATE kDialNotifyItems[] = {
+    CText("", 2353, 8, 8, 212, 10),
+    LText("Name", 5104, 8, 26, 44, 8),
+    LText("", 2352, 56, 26, 164, 8, SS_NOPREFIX),
+    LText("At", 5107, 8, 38, 44, 8),
+    LText("", 2354, 56, 38, 164, 8, SS_NOPREFIX),
+    LText("Comment", 5100, 8, 50, 44, 8),
+    LText("", 2361, 56, 50, 164, 26, SS_NOPREFIX),
+    PushButton("Redial &now", 2355, 8, 84, 50, 14),
+    PushButton("&Postpone...", 2356, 62, 84, 50, 14),
+    PushButton("&Forget it", 2358, 116, 84, 50, 14),
+    DefPushButton("&Remind later", 2359, 170, 84, 50, 14),
+};
+constexpr DLGTEMPLATE kDialNotify{.caption = "Dial Notification",
+                                  .style = DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                  .cx = 228,
+                                  .cy = 106,
+                                  .fontName = "MS Sans Serif",
+                                  .pointSize = 8,
+                                  .items = kDialNotifyItems};
+
+// Dialog 300: "PowerDial finished", two groups of two buttons. The language
+// texts of the same ids label them when it opens.
+constexpr DLGITEMTEMPLATE kPowerDialEndItems[] = {
+    CText("Powerdial has finished.", 304, 8, 8, 168, 10),
+    GroupBox("PowerDial Again", 303, 8, 24, 80, 58),
+    PushButton("&Later", 306, 18, 38, 60, 14),
+    PushButton("&Immediately", 301, 18, 58, 60, 14),
+    GroupBox("Make Dialjobs", 305, 96, 24, 80, 58),
+    PushButton("&No", 307, 106, 38, 60, 14),
+    DefPushButton("&Yes", 302, 106, 58, 60, 14),
+};
+constexpr DLGTEMPLATE kPowerDialEnd{.caption = "Powerdial finished",
+                                    .style = DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                    .cx = 184,
+                                    .cy = 90,
+                                    .fontName = "MS Sans Serif",
+                                    .pointSize = 8,
+                                    .items = kPowerDialEndItems};
+
+const TResource kResources[] = {
+    DialogResource(MAKEINTRESOURCE(2351), kDialNotify),
+    DialogResource(MAKEINTRESOURCE(300), kPowerDialEnd),
+};
+
 std::unique_ptr<TModule> g_module;
 std::unique_ptr<TC_LanguageManager> g_language;
 INT16 g_attemptLimit = 0;
@@ -99,7 +147,7 @@ int Wep(int) {
   return 1;
 }
 
-TModuleDeclaration g_declaration("Marlo", kStrings, {}, TModuleHooks{LibMain, Wep});
+TModuleDeclaration g_declaration("Marlo", kStrings, kResources, TModuleHooks{LibMain, Wep});
 
 }  // namespace
 

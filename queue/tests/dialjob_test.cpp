@@ -119,8 +119,6 @@ const LifeCase kLives[] = {
 TEST_F(DialJobTest, ADialJobsLifeFromTheLineStatesToItsNextTime) {
   for (const LifeCase& c : kLives) {
     SCOPED_TRACE(c.name);
-    view.shown.clear();
-    view.answers = {D::IDC_REMINDLATER};
     TC_DialJob* job = NewJob("Anna", "30", "1234567", "call back");
     InKui([&] {
       if (c.powerDial) job->EnablePowerDial(1);
@@ -133,17 +131,18 @@ TEST_F(DialJobTest, ADialJobsLifeFromTheLineStatesToItsNextTime) {
     PutState(c.states.back().first, c.states.back().second);
     EXPECT_EQ(job->GetDialState(), 0);
     if (*c.message) {
-      ASSERT_EQ(view.shown.size(), 1u);
-      EXPECT_EQ(view.shown[0].message, c.message);
-      EXPECT_EQ(view.shown[0].caption, c.powerDial ? "Powerdial Notification" : "Dial Notification");
-      EXPECT_EQ(view.shown[0].buttons,
-                (std::vector<std::string>{"Redial &now", "&Postpone...", "&Forget it", "&Remind later"}));
-      EXPECT_EQ(view.shown[0].name, "Anna");
-      EXPECT_EQ(view.shown[0].dialString, "0 030-1234567");
-      EXPECT_EQ(view.shown[0].remark, "call back");
-    } else {
-      EXPECT_TRUE(view.shown.empty());
+      ASSERT_EQ(OpenNotifications(), 1);
+      const TShownDialog shown = Shown();
+      EXPECT_EQ(shown.message, c.message);
+      EXPECT_EQ(shown.caption, c.powerDial ? "Powerdial Notification" : "Dial Notification");
+      EXPECT_EQ(shown.buttons, (std::vector<std::string>{"Redial &now", "&Postpone...", "&Forget it", "&Remind later"}));
+      EXPECT_EQ(shown.labels, (std::vector<std::string>{"Name", "At", "Comment"}));
+      EXPECT_EQ(shown.name, "Anna");
+      EXPECT_EQ(shown.dialString, "0 030-1234567");
+      EXPECT_EQ(shown.remark, "call back");
+      Press(D::IDC_REMINDLATER);
     }
+    EXPECT_EQ(Notification(), 0);
     EXPECT_EQ(job->GetAttempts(), c.attempts);
     EXPECT_EQ(job->GetState(), TC_Job::Waiting);
     EXPECT_TRUE(kui->rota->GetWaitingQ()->HasMember(job));
@@ -177,8 +176,8 @@ TEST_F(DialJobTest, AnsweredCallsAreLoggedAndARefusedLogGoesBackToDialingFinishe
 
   TC_DialJob* refused = NewJob("Bert", "40", "555");
   kui->logCallReply = 2;
-  view.answers = {D::IDC_FORGET};
   PutState(LS_HOOKON);  // the first job's call ends; it is forgotten
+  Press(D::IDC_FORGET);
   InKui([&] { refused->Start(); });
   PutState(LS_DIALING);
   PutState(LS_DIALINGFINISHED);
@@ -226,14 +225,15 @@ TEST_F(DialJobTest, TransitionsAreForcedTakenOrRefusedWithTheirFallback) {
 
 TEST_F(DialJobTest, AReleaseThatPutsTheLineOnHookShowsNoSecondDialog) {
   kui->hookOnAtRelease = true;
-  view.answers = {D::IDC_REMINDLATER};
   TC_DialJob* job = NewJob("Anna", "30", "1234567");
   InKui([&] { job->Start(); });
   PutState(LS_DIALING);
   PutState(LS_DIALINGFINISHED);
   PutState(LS_BUSY);
-  ASSERT_EQ(view.shown.size(), 1u);
-  EXPECT_EQ(view.shown[0].message, "Busy detected!");
+  ASSERT_EQ(OpenNotifications(), 1);
+  EXPECT_EQ(Shown().message, "Busy detected!");
+  Press(D::IDC_REMINDLATER);
+  EXPECT_EQ(Notification(), 0);
   EXPECT_EQ(job->GetDialogsAllowed(), 1);
 }
 

@@ -1,5 +1,7 @@
-// The dial notification dialog: the question before a queued attempt, and the four answers to "You hung up!".
+// The dial notification dialog on the test desktop: the question before a queued attempt, the four answers to "You hung up!", Esc and Close, power dial's end.
 #include "queue/tests/queuetest.h"
+
+#include "lang/languagemanager.h"
 
 #include <algorithm>
 
@@ -24,8 +26,8 @@ class DialNotifyTest : public QueueTest {
     PutState(LS_SPEAKERDETECTED);
     kui->log.clear();
     PutState(LS_HOOKON);
-    EXPECT_NE(view.window, 0);
-    EXPECT_EQ(view.shown.back().message, "You hung up!");
+    EXPECT_EQ(OpenNotifications(), 1);
+    EXPECT_EQ(Shown().message, "You hung up!");
     return job;
   }
 };
@@ -37,20 +39,22 @@ TEST_F(DialNotifyTest, AQueuedJobAsksDoYouWantToDialWhenItsTimeHasComeAndTheLine
   ASSERT_EQ(DueIn(job), 10);
   // Still held at its time: 10 seconds more, nothing asked.
   desk.Advance(10000);
-  EXPECT_TRUE(view.shown.empty());
+  EXPECT_EQ(Notification(), 0);
   EXPECT_TRUE(kui->rota->GetWaitingQ()->HasMember(job));
   EXPECT_EQ(DueIn(job), 10);
   kui->rhxReply = 2;
   desk.Advance(10000);
-  ASSERT_EQ(view.shown.size(), 1u);
-  const TShownDialog& asked = view.shown[0];
+  ASSERT_EQ(OpenNotifications(), 1);
+  const TShownDialog asked = Shown();
   EXPECT_EQ(asked.caption, "Dial Notification");
   EXPECT_EQ(asked.message, "Do you want to Dial ?");
   EXPECT_EQ(asked.buttons, (std::vector<std::string>{"&Dial now", "&Postpone...", "&Forget it", "&Remind later"}));
+  EXPECT_EQ(asked.labels, (std::vector<std::string>{"Name", "At", "Comment"}));
   EXPECT_EQ(asked.name, "Anna");
   EXPECT_EQ(asked.dialString, "0 030-1234567");
   EXPECT_EQ(asked.remark, "call back");
   EXPECT_EQ(desk.Beeps(), 1);
+  EXPECT_TRUE(telva::TestDesktop::Shows(Notification()));
   // While it is open: out of the queue, the line proxy suspended, the handset
   // and the controller disabled; the scheduler keeps ticking without asking again.
   EXPECT_FALSE(kui->rota->GetWaitingQ()->HasMember(job));
@@ -58,9 +62,9 @@ TEST_F(DialNotifyTest, AQueuedJobAsksDoYouWantToDialWhenItsTimeHasComeAndTheLine
   EXPECT_EQ(Count(kui, "handset off"), 1);
   EXPECT_FALSE(IsWindowEnabled(kuiWindow));
   desk.Advance(5000);
-  EXPECT_EQ(view.shown.size(), 1u);
+  EXPECT_EQ(OpenNotifications(), 1);
   Press(D::IDC_DIALNOW);
-  EXPECT_EQ(view.window, 0);
+  EXPECT_EQ(Notification(), 0);
   EXPECT_EQ(Count(kui, "dial 0 030-1234567"), 1);
   EXPECT_EQ(kui->line->GetCurrentDialJob(), job);
   EXPECT_EQ(kui->line->IsSuspended(), 0);
@@ -83,19 +87,20 @@ TEST_F(DialNotifyTest, AJobDueWhileTheQuestionIsOpenIsAskedOnceAfterIt) {
   EXPECT_EQ(DueIn(first), 11);
   kui->rhxReply = 2;
   desk.Advance(10000);
-  ASSERT_EQ(view.shown.size(), 1u);
-  EXPECT_EQ(view.shown[0].name, "Bert");
+  ASSERT_EQ(OpenNotifications(), 1);
+  EXPECT_EQ(Shown().name, "Bert");
   desk.Advance(20000);
-  EXPECT_EQ(view.shown.size(), 1u);
+  EXPECT_EQ(OpenNotifications(), 1);
+  EXPECT_EQ(Shown().name, "Bert");
   EXPECT_TRUE(kui->rota->GetWaitingQ()->HasMember(first));
-  view.answers = {D::IDC_FORGET};
   Press(D::IDC_FORGET);
-  EXPECT_EQ(view.shown.size(), 1u);
+  EXPECT_EQ(Notification(), 0);
   desk.Advance(1000);
-  ASSERT_EQ(view.shown.size(), 2u);
-  EXPECT_EQ(view.shown[1].name, "Anna");
+  ASSERT_EQ(OpenNotifications(), 1);
+  EXPECT_EQ(Shown().name, "Anna");
+  Press(D::IDC_FORGET);
   desk.Advance(5000);
-  EXPECT_EQ(view.shown.size(), 2u);
+  EXPECT_EQ(Notification(), 0);
   EXPECT_EQ(LiveDialJobs(), 0);
 }
 
@@ -105,23 +110,24 @@ TEST_F(DialNotifyTest, AQueuedJobWhoseLineIsStillTakenWaitsTenSecondsMore) {
   TC_DialJob* job = NewJob("Anna", "30", "1234567");
   InKui([&] { job->Start(); });
   desk.Advance(10000);
-  EXPECT_TRUE(view.shown.empty());
+  EXPECT_EQ(Notification(), 0);
   EXPECT_EQ(DueIn(job), 10);
   EXPECT_EQ(Count(kui, "dial 0 030-1234567"), 0);
   // The other call ends and is forgotten: the next turn asks.
-  view.answers = {D::IDC_FORGET};
   PutState(LS_HOOKON);
-  view.answers = {D::IDC_DIALNOW};
+  ASSERT_EQ(Shown().name, "Bert");
+  Press(D::IDC_FORGET);
   desk.Advance(10000);
-  ASSERT_EQ(view.shown.size(), 2u);
-  EXPECT_EQ(view.shown[1].message, "Do you want to Dial ?");
+  ASSERT_EQ(OpenNotifications(), 1);
+  EXPECT_EQ(Shown().message, "Do you want to Dial ?");
+  Press(D::IDC_DIALNOW);
   EXPECT_EQ(Count(kui, "dial 0 030-1234567"), 1);
 }
 
 TEST_F(DialNotifyTest, RedialNowDialsTheSameNumberAgain) {
   TC_DialJob* job = HungUp();
   Press(D::IDC_DIALNOW);
-  EXPECT_EQ(view.window, 0);
+  EXPECT_EQ(Notification(), 0);
   EXPECT_EQ(kui->log, (std::vector<std::string>{"handset off", "release", "alloc", "dial 0 030-1234567", "handset on"}));
   EXPECT_EQ(kui->line->GetCurrentDialJob(), job);
   EXPECT_EQ(job->GetOwnerQ(), nullptr);
@@ -129,14 +135,16 @@ TEST_F(DialNotifyTest, RedialNowDialsTheSameNumberAgain) {
 }
 
 TEST_F(DialNotifyTest, PostponeRunsTheSettingsAndFilesTheJobAtItsNewTime) {
-  TC_DialJob* job = HungUp();
-  view.postpone = [](TC_DialJob& j) {
+  std::vector<std::string> captions;
+  SetPostponeSettings([&](TC_DialNotifyDlg&, TC_DialJob& j, const char* caption) {
+    captions.push_back(caption);
     j.SetNextTime(TTime() + 3600);
     return IDOK;
-  };
+  });
+  TC_DialJob* job = HungUp();
   Press(D::IDC_POSTPONE);
-  EXPECT_EQ(view.window, 0);
-  EXPECT_EQ(view.postponeCaptions, (std::vector<std::string>{"Postpone Settings"}));
+  EXPECT_EQ(Notification(), 0);
+  EXPECT_EQ(captions, (std::vector<std::string>{"Postpone Settings"}));
   EXPECT_TRUE(kui->rota->GetWaitingQ()->HasMember(job));
   EXPECT_EQ(DueIn(job), 3600);
   EXPECT_EQ(kui->line->GetCurrentDialJob(), nullptr);
@@ -146,6 +154,11 @@ TEST_F(DialNotifyTest, PostponeRunsTheSettingsAndFilesTheJobAtItsNewTime) {
 }
 
 TEST_F(DialNotifyTest, PostponeThenCancelLeavesTheDialogOpenWithPowerDialSwitchedOff) {
+  int asked = 0;
+  SetPostponeSettings([&](TC_DialNotifyDlg&, TC_DialJob&, const char*) {
+    ++asked;
+    return IDCANCEL;
+  });
   TC_DialJob* job = NewJob("Anna", "30", "1234567");
   InKui([&] {
     job->EnablePowerDial(1);
@@ -153,30 +166,32 @@ TEST_F(DialNotifyTest, PostponeThenCancelLeavesTheDialogOpenWithPowerDialSwitche
   });
   PutState(LS_DIALING);
   PutState(LS_HOOKON);
-  ASSERT_NE(view.window, 0);
-  EXPECT_EQ(view.shown.back().caption, "Powerdial Notification");
+  ASSERT_EQ(OpenNotifications(), 1);
+  EXPECT_EQ(Shown().caption, "Powerdial Notification");
   Press(D::IDC_POSTPONE);
-  EXPECT_NE(view.window, 0);
-  EXPECT_EQ(view.postponeCaptions.size(), 1u);
+  EXPECT_EQ(OpenNotifications(), 1);
+  EXPECT_EQ(asked, 1);
   EXPECT_EQ(job->GetPowerDialFlag(), 0);
   EXPECT_EQ(job->GetOwnerQ(), nullptr);
   Press(D::IDC_FORGET);
-  EXPECT_EQ(view.window, 0);
+  EXPECT_EQ(Notification(), 0);
   EXPECT_EQ(LiveDialJobs(), 0);
 }
 
-struct ForgetCase {
-  const char* name;
-  int button;
-};
-
-TEST_F(DialNotifyTest, ForgetItAndClosingTheDialogDeleteTheJob) {
-  for (ForgetCase c : {ForgetCase{"Forget it", D::IDC_FORGET}, ForgetCase{"Esc", IDCANCEL}}) {
-    SCOPED_TRACE(c.name);
+TEST_F(DialNotifyTest, ForgetItEscAndTheWindowsCloseDeleteTheJob) {
+  const char* ways[] = {"Forget it", "Esc", "Close"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
     HungUp();
     ASSERT_EQ(LiveDialJobs(), 1);
-    Press(c.button);
-    EXPECT_EQ(view.window, 0);
+    const std::string w = way;
+    if (w == "Forget it") Press(D::IDC_FORGET);
+    else if (w == "Esc") PressEscape();
+    else {
+      PostMessage(Notification(), WM_CLOSE, 0, 0);
+      desk.RunUntilIdle();
+    }
+    EXPECT_EQ(Notification(), 0);
     EXPECT_EQ(LiveDialJobs(), 0);
     EXPECT_EQ(kui->line->GetCurrentDialJob(), nullptr);
     EXPECT_EQ(kui->line->IsSuspended(), 0);
@@ -195,9 +210,9 @@ TEST_F(DialNotifyTest, ForgetItInsideABusyReactionDeletesTheJobAfterTheReaction)
   });
   PutState(LS_DIALING);
   PutState(LS_DIALINGFINISHED);
-  view.answers = {D::IDC_FORGET};
   PutState(LS_BUSY, BE_NOANSWER);
-  EXPECT_EQ(view.shown.back().message, "No answer!");
+  EXPECT_EQ(Shown().message, "No answer!");
+  Press(D::IDC_FORGET);
   EXPECT_EQ(LiveDialJobs(), 0);
   EXPECT_EQ(kui->line->GetCurrentDialJob(), nullptr);
 }
@@ -205,17 +220,17 @@ TEST_F(DialNotifyTest, ForgetItInsideABusyReactionDeletesTheJobAfterTheReaction)
 TEST_F(DialNotifyTest, RemindLaterDefersAJobWhoseTimeHasPassedBy600Seconds) {
   TC_DialJob* job = HungUp();
   Press(D::IDC_REMINDLATER);
-  EXPECT_EQ(view.window, 0);
+  EXPECT_EQ(Notification(), 0);
   EXPECT_TRUE(kui->rota->GetWaitingQ()->HasMember(job));
   EXPECT_EQ(DueIn(job), 600);
   EXPECT_EQ(kui->line->GetCurrentDialJob(), nullptr);
   // It comes back with the question when those 600 seconds are up.
-  view.answers = {D::IDC_FORGET};
   desk.Advance(599000);
-  EXPECT_EQ(view.shown.size(), 1u);
+  EXPECT_EQ(Notification(), 0);
   desk.Advance(1000);
-  ASSERT_EQ(view.shown.size(), 2u);
-  EXPECT_EQ(view.shown[1].message, "Do you want to Dial ?");
+  ASSERT_EQ(OpenNotifications(), 1);
+  EXPECT_EQ(Shown().message, "Do you want to Dial ?");
+  Press(D::IDC_FORGET);
 }
 
 TEST_F(DialNotifyTest, RemindLaterPostponesAFutureTimeBy600SecondsAndRespacesTheJobsBefore) {
@@ -245,29 +260,76 @@ TEST_F(DialNotifyTest, WithoutALineProxyTheActionsSaySoAndOnlyForgetItDeletes) {
   Press(D::IDC_DIALNOW);
   Press(D::IDC_REMINDLATER);
   Press(D::IDC_POSTPONE);
-  EXPECT_NE(view.window, 0);
+  EXPECT_EQ(OpenNotifications(), 1);
   ASSERT_EQ(desk.Boxes().size(), 3u);
   for (const auto& box : desk.Boxes()) {
     EXPECT_EQ(box.text, "Line is not available");
     EXPECT_EQ(box.caption, "Sorry");
   }
-  EXPECT_TRUE(view.postponeCaptions.empty());
   EXPECT_EQ(LiveDialJobs(), 1);
   Press(D::IDC_FORGET);
-  EXPECT_EQ(view.window, 0);
+  EXPECT_EQ(Notification(), 0);
   EXPECT_EQ(LiveDialJobs(), 0);
   InKui([&] { kui->line = std::make_unique<TC_Line>(kui); });
 }
 
-TEST_F(DialNotifyTest, WithoutAViewTheDialogTakesItsDefaultButton) {
-  SetDialNotifyView(nullptr);
+// --- "PowerDial finished" ---------------------------------------------------------------
+
+HWND PowerDialEnd() { return FindWindow("TC_PowerDialEndDlg", nullptr); }
+
+TEST_F(DialNotifyTest, PowerDialFinishedAnswersWhatItsButtonsSay) {
+  using P = TC_PowerDialEndDlg;
+  struct Case {
+    const char* way;
+    int button;  // 0: closed with the window's Close
+    INT16 result;
+  } const cases[] = {
+      {"Yes", P::IDC_YES, 1}, {"Immediately", P::IDC_IMMEDIATELY, 2}, {"Later", P::IDC_LATER, 3},
+      {"No", P::IDC_NO, 4},   {"closed", 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.way);
+    INT16 result = 0;
+    bool ended = false;
+    InKui([&] {
+      TC_PowerDialEndDlg dialog(kui, &result);
+      EXPECT_EQ(result, 1);
+      dialog.Execute();
+      ended = true;
+    });
+    HWND d = PowerDialEnd();
+    ASSERT_NE(d, 0);
+    EXPECT_EQ(telva::TestDesktop::Text(d), "Powerdial finished");
+    EXPECT_EQ(telva::TestDesktop::Text(desk.Control(d, P::IDC_FINISHED)), "Powerdial has finished.");
+    EXPECT_EQ(telva::TestDesktop::Text(desk.Control(d, P::IDC_AGAINGROUP)), "PowerDial Again");
+    EXPECT_EQ(telva::TestDesktop::Text(desk.Control(d, P::IDC_MAKEGROUP)), "Make Dialjobs");
+    EXPECT_EQ(telva::TestDesktop::Text(desk.Control(d, P::IDC_LATER)), "&Later");
+    EXPECT_EQ(telva::TestDesktop::Text(desk.Control(d, P::IDC_IMMEDIATELY)), "&Immediately");
+    if (c.button) {
+      desk.Press(d, c.button);
+    } else {
+      PostMessage(d, WM_CLOSE, 0, 0);
+      desk.RunUntilIdle();
+    }
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(PowerDialEnd(), 0);
+    EXPECT_EQ(result, c.result);
+  }
+}
+
+TEST_F(DialNotifyTest, TheDialogsSpeakTheCurrentLanguage) {
+  MarloLanguage()->SetLanguage(1);
   TC_DialJob* job = NewJob("Anna", "30", "1234567");
   InKui([&] { job->Start(); });
   PutState(LS_DIALING);
   PutState(LS_HOOKON);
-  EXPECT_TRUE(kui->rota->GetWaitingQ()->HasMember(job));
-  EXPECT_EQ(DueIn(job), 600);
-  SetDialNotifyView(&view);
+  const TShownDialog shown = Shown();
+  EXPECT_EQ(shown.caption, "Wahlbenachrichtigung");
+  EXPECT_EQ(shown.message, "Sie haben aufgelegt!");
+  EXPECT_EQ(shown.buttons, (std::vector<std::string>{"&Nochmal", "&Vertagen", "Ver&werfen", "&AutoVertagen"}));
+  EXPECT_EQ(shown.labels, (std::vector<std::string>{"Name", "Nummer", "Bemerkung"}));
+  Press(D::IDC_FORGET);
+  MarloLanguage()->SetLanguage(0);
 }
 
 }  // namespace

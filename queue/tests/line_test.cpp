@@ -54,7 +54,7 @@ TEST_F(LineTest, ABusyReportWhileSuspendedIsDroppedWithTheCallerFlag) {
   kui->line->Suspend();
   PutState(LS_BUSY, 0);
   PutState(LS_CALL);
-  EXPECT_TRUE(view.shown.empty());
+  EXPECT_EQ(Notification(), 0);
   EXPECT_EQ(job->GetDialState(), 1);
   EXPECT_EQ(kui->line->IsCallerThere(), 0);
   EXPECT_EQ(kui->line->GetCurrentDialJob(), job);

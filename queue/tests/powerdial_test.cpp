@@ -101,7 +101,7 @@ TEST_F(PowerDialTest, PowerDialJobsAreDialledWithoutAskingOneAtATimeInListOrder)
   queue->firstRow = a;
   desk.Advance(5000);
   EXPECT_EQ(Count(kui, "dial 0 030-111"), 1);
-  EXPECT_TRUE(view.shown.empty());
+  EXPECT_EQ(Notification(), 0);
   EXPECT_EQ(desk.Beeps(), 0);
   EXPECT_EQ(Count(kui, "handset off"), 1);
   EXPECT_EQ(Count(kui, "handset on"), 1);
@@ -135,7 +135,7 @@ TEST_F(PowerDialTest, WithNumberOfAttempts3AJobIsDialledThreeTimesThenSuspended)
     EXPECT_EQ(a->GetAttempts(), attempt);
     EXPECT_EQ(DueIn(a), 5);
   }
-  EXPECT_TRUE(view.shown.empty());
+  EXPECT_EQ(Notification(), 0);
   // No power-dial job has attempts left: the controller ends power dialling.
   EXPECT_EQ(Count(kui, "stop power dial 1"), 1);
   EXPECT_FALSE(AdvanceUntilDialled("111"));
@@ -253,9 +253,9 @@ TEST_F(PowerDialTest, RemindLaterWhilePausedSuspendsThePowerDialJob) {
     job->Start();
   });
   SetPowerDialPauseFlag(1);
-  view.answers = {D::IDC_REMINDLATER};
   PutState(LS_DIALING);
   PutState(LS_HOOKON);
+  Press(D::IDC_REMINDLATER);
   EXPECT_EQ(job->GetState(), TC_Job::Suspended);
   EXPECT_TRUE(kui->rota->GetSuspendedQ()->HasMember(job));
   SetPowerDialPauseFlag(0);
@@ -276,10 +276,11 @@ TEST_F(OrbelTest, TheOrganiserIsAskedToShowTheRecordBeforeTheQuestion) {
   TC_DialJob* job = NewJob("Anna", "30", "1234567");
   InKui([&] { job->Start(); });
   kui->rhxReply = 2;
-  view.answers = {D::IDC_FORGET};
   desk.Advance(10000);
   EXPECT_EQ(Count(kui, "show record 0301234567"), 1);
-  ASSERT_EQ(view.shown.size(), 1u);
+  ASSERT_EQ(OpenNotifications(), 1);
+  EXPECT_EQ(Shown().message, "Do you want to Dial ?");
+  Press(D::IDC_FORGET);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The controller stand-in, the test's dialog view and the session that holds them.
+// The controller stand-in, the notification dialog as the test desktop shows it, and the session that holds them.
 #include "queue/tests/queuetest.h"
 
 namespace queue_test {
@@ -112,74 +112,10 @@ LRESULT TCKuiStandIn::UmQuit(WPARAM, LPARAM) {
   return 0;
 }
 
-// --- The view ----------------------------------------------------------------------
-
-namespace {
-
-TShownDialog Seen(const TC_DialNotifyDlg& d) {
-  using D = TC_DialNotifyDlg;
-  return TShownDialog{d.GetCaption(),
-                      d.GetMessage(),
-                      {d.ButtonText(D::IDC_DIALNOW), d.ButtonText(D::IDC_POSTPONE), d.ButtonText(D::IDC_FORGET),
-                       d.ButtonText(D::IDC_REMINDLATER)},
-                      d.GetNameText(),
-                      d.GetDialStringText(),
-                      d.GetRemarkText(),
-                      d.GetJob()};
-}
-
-const char* ViewClass() {
-  WNDCLASS existing;
-  if (!GetClassInfo(0, "QueueTestDialog", &existing)) {
-    WNDCLASS wc;
-    wc.lpfnWndProc = DefWindowProc;
-    wc.lpszClassName = "QueueTestDialog";
-    wc.style = CS_GLOBALCLASS;
-    RegisterClass(&wc);
-  }
-  return "QueueTestDialog";
-}
-
-}  // namespace
-
-void TCTestView::Run(TC_DialNotifyDlg& dialog) {
-  shown.push_back(Seen(dialog));
-  while (!dialog.Ended() && !answers.empty()) {
-    int id = answers.front();
-    answers.pop_front();
-    dialog.Press(id);
-  }
-  if (dialog.Ended()) return;
-  // Modal, as a dialog is: the owner is disabled, every task's messages go on.
-  HWND owner = dialog.GetMainWindow() ? dialog.GetMainWindow()->GetHandle() : 0;
-  window = CreateWindow(ViewClass(), dialog.GetCaption().c_str(), WS_POPUP, 0, 0, 10, 10, owner, 0, 0, nullptr);
-  if (owner) EnableWindow(owner, FALSE);
-  ownerDisabled = owner != 0;
-  MSG m;
-  while (!dialog.Ended()) {
-    if (!GetMessage(&m, 0, 0, 0)) {
-      PostQuitMessage(static_cast<int>(m.wParam));
-      break;
-    }
-    if (m.hwnd == window && m.message == WM_COMMAND) dialog.Press(LOWORD(m.wParam));
-    else DispatchMessage(&m);
-  }
-  if (owner) EnableWindow(owner, TRUE);
-  ownerDisabled = false;
-  DestroyWindow(window);
-  window = 0;
-}
-
-int TCTestView::RunPostponeSettings(TC_DialNotifyDlg&, TC_DialJob& job, const std::string& caption) {
-  postponeCaptions.push_back(caption);
-  return postpone ? postpone(job) : IDCANCEL;
-}
-
 // --- The session -----------------------------------------------------------------------
 
 void QueueTest::SetUp() {
   ZorbClearSink();
-  SetDialNotifyView(&view);
   task_ = telva::StartTask("Kyo", [this] {
     auto standIn = std::make_unique<TCKuiStandIn>();
     kui = standIn.get();
@@ -196,7 +132,7 @@ void QueueTest::SetUp() {
 }
 
 void QueueTest::TearDown() {
-  while (view.window) Press(IDCANCEL);
+  for (int i = 0; i < 10 && Notification(); ++i) PressEscape();
   // A job the line still holds belongs to no queue: nobody else deletes it.
   InKui([this] {
     if (TC_DialJob* held = kui->line->GetCurrentDialJob()) {
@@ -207,7 +143,7 @@ void QueueTest::TearDown() {
   PostMessage(kuiWindow, TCKuiStandIn::QuitMessage(), 0, 0);
   desk.RunUntilIdle();
   EXPECT_FALSE(telva::TaskAlive(task_));
-  SetDialNotifyView(nullptr);
+  SetPostponeSettings(nullptr);
 }
 
 void QueueTest::InKui(std::function<void()> fn) {
@@ -233,10 +169,59 @@ void QueueTest::PutState(TE_LineStates state, int detail) {
   desk.RunUntilIdle();
 }
 
+namespace {
+
+BOOL CALLBACK CountNotification(HWND hwnd, LPARAM found) {
+  char name[32] = "";
+  GetClassName(hwnd, name, sizeof name);
+  if (EqualNoCase(name, "TC_DialNotifyDlg") && IsWindowVisible(hwnd)) {
+    auto* f = reinterpret_cast<std::pair<HWND, int>*>(found);
+    f->first = hwnd;
+    ++f->second;
+  }
+  return TRUE;
+}
+
+std::string DialogText(HWND dialog, int id) { return telva::TestDesktop::Text(GetDlgItem(dialog, id)); }
+
+}  // namespace
+
+HWND QueueTest::Notification() {
+  std::pair<HWND, int> found{0, 0};
+  EnumWindows(CountNotification, reinterpret_cast<LPARAM>(&found));
+  return found.first;
+}
+
+int QueueTest::OpenNotifications() {
+  std::pair<HWND, int> found{0, 0};
+  EnumWindows(CountNotification, reinterpret_cast<LPARAM>(&found));
+  return found.second;
+}
+
+TShownDialog QueueTest::Shown() {
+  using D = TC_DialNotifyDlg;
+  HWND d = Notification();
+  EXPECT_NE(d, 0) << "no dial notification is open";
+  return TShownDialog{telva::TestDesktop::Text(d),
+                      DialogText(d, D::IDC_MESSAGE),
+                      {DialogText(d, D::IDC_DIALNOW), DialogText(d, D::IDC_POSTPONE), DialogText(d, D::IDC_FORGET),
+                       DialogText(d, D::IDC_REMINDLATER)},
+                      {DialogText(d, D::IDC_NAMELABEL), DialogText(d, D::IDC_ATLABEL), DialogText(d, D::IDC_COMMENTLABEL)},
+                      DialogText(d, D::IDC_NAME),
+                      DialogText(d, D::IDC_DIALSTRING),
+                      DialogText(d, D::IDC_REMARK)};
+}
+
 void QueueTest::Press(int id) {
-  ASSERT_NE(view.window, 0) << "no dialog waits for the user";
-  PostMessage(view.window, WM_COMMAND, static_cast<WPARAM>(id), 0);
-  desk.RunUntilIdle();
+  HWND d = Notification();
+  ASSERT_NE(d, 0) << "no dial notification waits for the user";
+  desk.Press(d, id);
+}
+
+void QueueTest::PressEscape() {
+  HWND d = Notification();
+  ASSERT_NE(d, 0) << "no dial notification waits for the user";
+  desk.PressKey(d, telva::key::Escape);
 }
 
 int QueueTest::LiveDialJobs() {

@@ -1,4 +1,4 @@
-// Shared parts of the dial queue tests: a controller window that answers as the controller does, a dialog view the test answers, a session with both.
+// Shared parts of the dial queue tests: a controller window that answers as the controller does, the dialogs as a person sees them, a session with both.
 #pragma once
 
 #include "jobs/rotamager.h"
@@ -70,32 +70,15 @@ class TCKuiStandIn : public TWindow {
   DECLARE_RESPONSE_TABLE(TCKuiStandIn);
 };
 
-// One notification dialog as the user saw it.
+// The notification dialog as the user sees it.
 struct TShownDialog {
   std::string caption;
   std::string message;
   std::vector<std::string> buttons;  // Dial now, Postpone, Forget it, Remind later
+  std::vector<std::string> labels;   // Name, At, Comment
   std::string name;
   std::string dialString;
   std::string remark;
-  TC_DialJob* job;
-};
-
-// Shows notification dialogs to the test: presses the buttons queued in
-// `answers`; when none is left, the dialog stays open in a modal loop of its
-// own window (`window`) until the test presses one (Press).
-class TCTestView : public TC_DialNotifyView {
- public:
-  void Run(TC_DialNotifyDlg& dialog) override;
-  int RunPostponeSettings(TC_DialNotifyDlg& dialog, TC_DialJob& job, const std::string& caption) override;
-
-  std::vector<TShownDialog> shown;
-  std::deque<int> answers;
-  // The postpone settings: what they do to the job and answer; Cancel when unset.
-  std::function<int(TC_DialJob&)> postpone;
-  std::vector<std::string> postponeCaptions;
-  HWND window = 0;
-  bool ownerDisabled = false;
 };
 
 class QueueTest : public ::testing::Test {
@@ -110,15 +93,19 @@ class QueueTest : public ::testing::Test {
                      const std::string& remark = "");
   // The controller puts a line state, as its UM_PUTLINESTATUS handler does.
   void PutState(TE_LineStates state, int detail = 0);
-  // Presses a button of the dialog that waits for the user.
+  // The dial notification dialog that waits for the user, or 0; how many are open.
+  static HWND Notification();
+  static int OpenNotifications();
+  TShownDialog Shown();
+  // Presses a button of the open notification dialog, or Esc in it.
   void Press(int id);
+  void PressEscape();
   // Dial jobs alive (each has its trace box while it lives).
   static int LiveDialJobs();
   // Seconds from now to the job's next time.
   static long DueIn(const TC_Job* job);
 
   telva::TestDesktop desk;
-  TCTestView view;
   TCKuiStandIn* kui = nullptr;
   HWND kuiWindow = 0;
 
