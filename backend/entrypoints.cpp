@@ -68,7 +68,10 @@ INT16 DV_OPEN(INT16 number, HWND notify) {
   // The window of an open that was refused goes now.
   d.audio.reset();
   d.window = std::make_unique<TC_TifSimulation>(number);
-  d.window->Create();
+  if (!d.window->Create()) {
+    d.window.reset();
+    return DVERR_FAILED;
+  }
   d.window->Show(SW_SHOW);
   sim.openWillFail = static_cast<INT16>(GetPrivateProfileInt("Test", "OpenWillFail", 0, kIni));
   if (sim.openWillFail) return DVERR_FAILED;

@@ -4,7 +4,9 @@
 #include "line/backend.h"
 #include "platform/user.h"
 
+#include <cstddef>
 #include <memory>
+#include <string>
 
 /*
  * One call through the simulation:
