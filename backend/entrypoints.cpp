@@ -3,7 +3,7 @@
 #include "backend/simtek.h"
 #include "backend/simulation.h"
 #include "backend/speech.h"
-#include "backend/waveformat.h"
+#include "tones/waveformat.h"
 #include "audio/wavefile.h"
 #include "audio/wavein.h"
 #include "platform/kernel.h"
