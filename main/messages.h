@@ -29,3 +29,26 @@ enum : UINT {
 
 // Posted to the calling-queue window, not the controller's.
 constexpr UINT UM_UPDATELISTBOX = 601;
+
+// Handset commands (wParam of UM_HANDYCOMMAND).
+enum TEDavudCommand : int {
+  HC_STOPWAVE = 0,
+  HC_PLAYWAVE = 1,
+  HC_FUNKEYS = 2,
+  HC_LOG = 3,
+  HC_PBOOK = 4,
+  HC_QUEUE = 5,
+  HC_VOICEMAIL = 6,
+  HC_DTMFPULSE = 7,
+  HC_HOOKON = 8,
+  HC_HOOKOFF = 10,
+  HC_DIALAGAIN = 11,
+  HC_SPEAKER = 12,
+  HC_MICMUTE = 13,
+  HC_REC = 14,
+  HC_NOP = 15,
+  HC_DIGITS = 16,
+};
+
+// Answers of UM_GETRHXSTATE: 1 while the voice-mail program uses the line, 2 not.
+constexpr LRESULT RHX_USESLINE = 1;

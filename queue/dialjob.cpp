@@ -6,7 +6,7 @@
 #include "numbers/userprofile.h"
 #include "platform/kernel.h"
 #include "platform/owl/window.h"
-#include "queue/controllermessages.h"
+#include "main/messages.h"
 #include "queue/dialnotifydlg.h"
 #include "queue/marlo_module.h"
 #include "trace/zorb.h"

@@ -5,7 +5,7 @@
 #include "lang/languagemanager.h"
 #include "platform/dialog.h"
 #include "platform/kernel.h"
-#include "queue/controllermessages.h"
+#include "main/messages.h"
 #include "queue/dialjob.h"
 #include "queue/line.h"
 #include "queue/marlo_module.h"

@@ -2,7 +2,7 @@
 #include "queue/line.h"
 
 #include "platform/owl/window.h"
-#include "queue/controllermessages.h"
+#include "main/messages.h"
 #include "queue/dialjob.h"
 #include "trace/zorb.h"
 

@@ -1,7 +1,7 @@
 // Power-dial scheduling of dial jobs: switching it on and off, the latest power-dial time, the re-spacing postponement, counting attempts.
 #include "jobs/rotamager.h"
 #include "platform/owl/window.h"
-#include "queue/controllermessages.h"
+#include "main/messages.h"
 #include "queue/dialjob.h"
 #include "queue/marlo_module.h"
 #include "trace/zorb.h"

@@ -7,7 +7,7 @@
 #include "platform/session.h"
 #include "platform/testdesktop/testdesktop.h"
 #include "platform/user.h"
-#include "queue/controllermessages.h"
+#include "main/messages.h"
 #include "queue/dialjob.h"
 #include "queue/dialnotifydlg.h"
 #include "queue/line.h"
