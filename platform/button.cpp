@@ -255,6 +255,8 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case BM_SETSTYLE: {
       DWORD style = static_cast<DWORD>(GetWindowLong(hwnd, GWL_STYLE));
+      // An owner-drawn button stays one: its parent draws its default look.
+      if (type == BS_OWNERDRAW) return 0;
       DWORD next = (style & ~BS_TYPEMASK) | (static_cast<DWORD>(wParam) & BS_TYPEMASK);
       SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(next));
       if (auto* push = qobject_cast<QPushButton*>(QtButton(hwnd)))

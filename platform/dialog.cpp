@@ -35,6 +35,7 @@ struct Dialog {
   HWND shownDefault = 0;  // the button that looks like the default now
   HWND lastFocus = 0;     // where the focus was last inside the dialog
   bool autoFocus = true;  // WM_INITDIALOG left the first focus to the dialog manager
+  HWND focusBefore = 0;    // where the focus was before the dialog came
   bool modal = false;
   bool ended = false;
   int result = IDCANCEL;
@@ -295,6 +296,7 @@ const DLGTEMPLATE* FindDialogTemplate(HINSTANCE instance, LPCSTR name) {
 HWND CreateDialogWindow(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DLGPROC proc, LPARAM param,
                         const std::function<void(HWND)>& bind, LPCSTR className) {
   if (!t) return 0;
+  HWND focusBefore = GetFocus();
   bool owned = false;
   HFONT font = MakeFont(t, &owned);
   SIZE base = BaseUnits(font);
@@ -313,6 +315,7 @@ HWND CreateDialogWindow(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DL
   d->font = font;
   d->ownsFont = owned;
   d->base = base;
+  d->focusBefore = focusBefore;
   if (bind) bind(hwnd);
   for (const DLGITEMTEMPLATE& item : t->items) {
     std::string text;
@@ -358,7 +361,7 @@ int RunModalDialog(HWND hwnd, const std::function<bool(MSG&)>& filter) {
   HWND owner = GetWindow(hwnd, GW_OWNER);
   bool disabled = owner && IsWindowEnabled(owner);
   if (disabled) EnableWindow(owner, FALSE);
-  HWND focusBefore = GetFocus();
+  HWND focusBefore = d->focusBefore;
   if (!IsWindowVisible(hwnd)) ShowWindow(hwnd, SW_SHOWNORMAL);
   if (IsWindow(hwnd)) SetActiveWindow(hwnd);
   MSG msg;

@@ -193,6 +193,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     return answer ? answer : DefaultButton(style);
   }
 
+  // The focus goes back where it was, whoever answers the box.
+  HWND focusBefore = GetFocus();
   Box box{body, style};
   DLGTEMPLATE tmpl;
   tmpl.caption = title.c_str();
@@ -225,5 +227,7 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
     DestroyWindow(hwnd);
   }
   BoxTexts().erase(hwnd);
+  if (focusBefore && focusBefore != GetFocus() && IsWindow(focusBefore) && IsWindowVisible(focusBefore))
+    SetFocus(focusBefore);
   return answer;
 }

@@ -19,12 +19,12 @@ TScrollBar::TScrollBar(TWindow* parent, int resourceId, TModule* module) : TCont
   EnableTransfer();
 }
 
+// A bar without a range of its own gets 0 to 100.
 void TScrollBar::SetupWindow() {
   TControl::SetupWindow();
   int min, max;
   GetRange(min, max);
   if (min == max) SetRange(0, 100);
-  PageMagnitude = std::max(1, (max - min) / 10);
 }
 
 void TScrollBar::GetRange(int& min, int& max) const { ::GetScrollRange(HWindow, SB_CTL, &min, &max); }
