@@ -1,11 +1,8 @@
 // The call-log library's module: the column names of the log record, and the module object and language manager its load hook creates.
 #include "calllog/chronel_module.h"
 
-#include "lang/languagemanager.h"
+#include "lang/modulelanguage.h"
 #include "platform/module.h"
-#include "platform/owl/module.h"
-
-#include <memory>
 
 namespace {
 
@@ -28,24 +25,10 @@ const TStringResource kStrings[] = {
     {1015, "Charge ___ Gebühren"},
 };
 
-std::unique_ptr<TModule> g_module;
-std::unique_ptr<TC_LanguageManager> g_language;
-
-int LibMain(HINSTANCE instance) {
-  g_module = std::make_unique<TModule>("Chronel", instance);
-  g_language = std::make_unique<TC_LanguageManager>(g_module.get(), "telva.ini");
-  return 1;
-}
-
-int Wep(int) {
-  g_language.reset();
-  g_module.reset();
-  return 1;
-}
-
-TModuleDeclaration g_declaration("Chronel", kStrings, {}, TModuleHooks{LibMain, Wep});
+TCModuleLanguage g_language("Chronel");
+TModuleDeclaration g_declaration("Chronel", kStrings, {}, g_language.Hooks());
 
 }  // namespace
 
-TModule* ChronelModule() { return g_module.get(); }
-TC_LanguageManager* ChronelLanguage() { return g_language.get(); }
+TModule* ChronelModule() { return g_language.Module(); }
+TC_LanguageManager* ChronelLanguage() { return g_language.Language(); }

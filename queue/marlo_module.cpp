@@ -1,14 +1,12 @@
 // The dial queue library's module: its strings, and the load hooks that create its module object, language manager and ini values.
 #include "queue/marlo_module.h"
 
-#include "lang/languagemanager.h"
+#include "lang/modulelanguage.h"
 #include "platform/dialog.h"
 #include "platform/module.h"
-#include "platform/owl/module.h"
 #include "platform/profile.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -116,8 +114,7 @@ const TResource kResources[] = {
     DialogResource(MAKEINTRESOURCE(300), kPowerDialEnd),
 };
 
-std::unique_ptr<TModule> g_module;
-std::unique_ptr<TC_LanguageManager> g_language;
+TCModuleLanguage g_language("Marlo");
 INT16 g_attemptLimit = 0;
 INT16 g_orbelEnabled = 0;
 TWindow* g_queueWindow = nullptr;
@@ -129,31 +126,34 @@ INT16 IniInt(const char* section, const char* key, int def, const char* file) {
   return static_cast<INT16>(GetPrivateProfileInt(section, key, def, file));
 }
 
-int LibMain(HINSTANCE instance) {
-  g_module = std::make_unique<TModule>("Marlo", instance);
-  g_language = std::make_unique<TC_LanguageManager>(g_module.get(), "telva.ini");
-  g_attemptLimit = static_cast<INT16>(std::max(0, IniInt("PowerDial Settings", "Number of Attempts", 3, "Marlo.ini") - 1));
-  g_orbelEnabled = IniInt("Orbel", "Enabled", 0, "telva.ini");
-  g_queueWindow = nullptr;
-  g_firstRowJob = nullptr;
-  g_pauseFlag = 0;
-  return 1;
+TModuleHooks MarloHooks() {
+  TModuleHooks hooks = g_language.Hooks();
+  hooks.libMain = [languageMain = hooks.libMain](HINSTANCE instance) {
+    int result = languageMain(instance);
+    g_attemptLimit = static_cast<INT16>(std::max(0, IniInt("PowerDial Settings", "Number of Attempts", 3, "Marlo.ini") - 1));
+    g_orbelEnabled = IniInt("Orbel", "Enabled", 0, "telva.ini");
+    g_queueWindow = nullptr;
+    g_firstRowJob = nullptr;
+    g_pauseFlag = 0;
+    return result;
+  };
+  hooks.wep = [languageWep = hooks.wep](int exitType) {
+    g_firstRowJob = nullptr;
+    return languageWep(exitType);
+  };
+  return hooks;
 }
 
-int Wep(int) {
-  g_language.reset();
-  g_module.reset();
-  g_firstRowJob = nullptr;
-  return 1;
-}
-
-TModuleDeclaration g_declaration("Marlo", kStrings, kResources, TModuleHooks{LibMain, Wep});
+TModuleDeclaration g_declaration("Marlo", kStrings, kResources, MarloHooks());
 
 }  // namespace
 
-TModule* MarloModule() { return g_module.get(); }
-TC_LanguageManager* MarloLanguage() { return g_language.get(); }
-std::string MarloText(unsigned id) { return g_language ? (*g_language)[id] : std::string(); }
+TModule* MarloModule() { return g_language.Module(); }
+TC_LanguageManager* MarloLanguage() { return g_language.Language(); }
+std::string MarloText(unsigned id) {
+  TC_LanguageManager* language = g_language.Language();
+  return language ? (*language)[id] : std::string();
+}
 
 INT16 PowerDialAttemptLimit() { return g_attemptLimit; }
 INT16 OrbelEnabled() { return g_orbelEnabled; }
