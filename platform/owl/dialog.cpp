@@ -59,6 +59,15 @@ HWND TDialog::MakeWindow(bool modal) {
   }
   modal_ = modal;
   HWND owner = Parent ? Parent->HWindow : 0;
+  // A dialog made a child (a frame's client) is a child whatever its template says.
+  DLGTEMPLATE asChild;
+  if (!modal && (Attr.Style & WS_CHILD) && owner) {
+    asChild = *t;
+    asChild.style = (t->style & ~(WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_SYSMENU | DS_MODALFRAME)) | WS_CHILD |
+                    WS_VISIBLE;
+    asChild.x = asChild.y = 0;
+    t = &asChild;
+  }
   HWND hwnd = telva::CreateDialogWindow(instance, t, owner, nullptr, 0, [this](HWND h) { Bind(h); },
                                         own ? className : nullptr);
   if (!hwnd) modal_ = false;

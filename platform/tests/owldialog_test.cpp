@@ -3,7 +3,9 @@
 #include "platform/clipboard.h"
 #include "platform/dialog.h"
 #include "platform/module.h"
+#include "platform/owl/commondialogs.h"
 #include "platform/owl/dialog.h"
+#include "platform/owl/inputdialog.h"
 #include "platform/owl/edit.h"
 #include "platform/owl/listbox.h"
 #include "platform/owl/scrollbar.h"
@@ -400,6 +402,67 @@ TEST_F(OwlDialogTest, AModelessDialogTakesItsKeysAndAcceleratorsInTheApplication
   EXPECT_EQ(TestDesktop::Text(GetFocus()), before);  // the accelerator's key typed nothing
   desk.PressKey(GetFocus(), key::Escape);
   EXPECT_FALSE(IsWindow(view));  // Cancel destroys a modeless dialog
+}
+
+TEST_F(OwlDialogTest, TheInputDialogChangesItsBufferOnlyOnOk) {
+  char buffer[8] = "old";
+  for (bool ok : {false, true}) {
+    int r = 0;
+    telva::StartTask("Input", [&] {
+      TInputDialog input(nullptr, "Edit Field Size", "New length:", buffer, sizeof buffer, nullptr,
+                         new TFilterValidator("0-9"));
+      r = input.Execute();
+      return 0;
+    });
+    desk.RunUntilIdle();
+    HWND dlg = FindWindow(WC_DIALOG, "Edit Field Size");
+    ASSERT_NE(dlg, 0);
+    EXPECT_EQ(TestDesktop::Text(desk.Control(dlg, ID_INPUTPROMPT)), "New length:");
+    EXPECT_EQ(TestDesktop::Text(desk.Control(dlg, ID_INPUT)), "old");
+    SetDlgItemText(dlg, ID_INPUT, "");
+    desk.TypeInto(desk.Control(dlg, ID_INPUT), "12x34567890");  // digits only, at most 7
+    EXPECT_EQ(TestDesktop::Text(desk.Control(dlg, ID_INPUT)), "1234567");
+    if (ok) desk.Screenshot(dlg, "input-dialog");
+    desk.Press(dlg, ok ? IDOK : IDCANCEL);
+    EXPECT_EQ(r, ok ? IDOK : IDCANCEL);
+    EXPECT_STREQ(buffer, ok ? "1234567" : "old");
+  }
+}
+
+TEST_F(OwlDialogTest, TheFileDialogsTakeTheClassLibrarysFilterAndAnswerThePath) {
+  std::string path = desk.SuiteDir() + "/pbook";
+  desk.AnswerFileDialogs({path});
+  TOpenSaveDialog::TData data(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                              "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*|", nullptr, "", "csv");
+  int r = 0;
+  desk.RunInTask([&] { r = TFileSaveDialog(nullptr, data).Execute(); });
+  EXPECT_EQ(r, IDOK);
+  EXPECT_EQ(std::string(data.FileName), path + ".csv");
+  ASSERT_EQ(desk.FileDialogs().size(), 1u);
+  ASSERT_EQ(desk.FileDialogs()[0].filters.size(), 2u);
+  EXPECT_EQ(desk.FileDialogs()[0].filters[1].first, "All Files (*.*)");
+  desk.RunInTask([&] { r = TFileOpenDialog(nullptr, data).Execute(); });  // nothing queued: Cancel
+  EXPECT_EQ(r, IDCANCEL);
+}
+
+TEST_F(OwlDialogTest, ADialogMadeAFramesClientIsAChildOfTheFrame) {
+  HWND frame = 0, client = 0;
+  telva::StartTask("Frame", [&] {
+    TApplication app("FrameApp");
+    auto* view = new TNumberDialog(nullptr, &data);
+    auto* main = new TFrameWindow(nullptr, "Frame", view);
+    app.SetMainWindow(main);
+    main->Create();
+    frame = main->HWindow;
+    client = view->HWindow;
+    return app.MessageLoop();
+  });
+  desk.RunUntilIdle();
+  ASSERT_NE(client, 0);
+  EXPECT_EQ(GetParent(client), frame);
+  EXPECT_TRUE(GetWindowLong(client, GWL_STYLE) & WS_CHILD);
+  EXPECT_FALSE(GetWindowLong(client, GWL_STYLE) & WS_CAPTION);
+  EXPECT_EQ(TestDesktop::Text(GetDlgItem(client, 101)), "Anna");
 }
 
 }  // namespace
