@@ -133,9 +133,9 @@ TEST_P(BitButtonInput, MouseAndSpaceBar) {
     else if (step == "in") desk.MouseMove(b, 22, 15);
     else if (step == "up") desk.MouseUp(b, 20, 14);
     else if (step == "up-out") desk.MouseUp(p, 150, 120);
-    else if (step == "space") desk.PressKey(b, uitest::kKeySpace, " ");
-    else if (step == "space-down") desk.KeyDown(b, uitest::kKeySpace, " ");
-    else if (step == "space-up") desk.KeyUp(b, uitest::kKeySpace);
+    else if (step == "space") desk.PressKey(b, telva::key::Space, " ");
+    else if (step == "space-down") desk.KeyDown(b, telva::key::Space, " ");
+    else if (step == "space-up") desk.KeyUp(b, telva::key::Space);
     else if (step == "focus-away") SetFocus(p);
     else if (step == "focus") SetFocus(b);
     else FAIL() << "no step " << step;

@@ -73,8 +73,8 @@ TEST_P(ColorButtonInput, Notifications) {
     else if (step == "in") desk.MouseMove(b, 44, 22);
     else if (step == "up") desk.MouseUp(b, 40, 20);
     else if (step == "up-out") desk.MouseUp(p, 250, 150);
-    else if (step == "space") desk.PressKey(b, uitest::kKeySpace, " ");
-    else if (step == "key") desk.PressKey(b, uitest::kKeyA, "a");
+    else if (step == "space") desk.PressKey(b, telva::key::Space, " ");
+    else if (step == "key") desk.PressKey(b, 'A', "a");
     else if (step == "focus") SetFocus(b);
     else if (step == "focus-away") SetFocus(p);
     else FAIL() << "no step " << step;

@@ -149,10 +149,10 @@ class HaulixTest : public ::testing::Test {
   void Drag(HWND over, int x, int y, bool ctrl = false) {
     desk.MouseDown(L, 30, 30);
     desk.MouseMove(L, 40, 40);
-    if (ctrl) desk.KeyDown(L, uitest::kKeyControl);
+    if (ctrl) desk.KeyDown(L, telva::key::Control);
     desk.MouseMove(over, x, y);
     desk.MouseUp(over, x, y);
-    if (ctrl) desk.KeyUp(L, uitest::kKeyControl);
+    if (ctrl) desk.KeyUp(L, telva::key::Control);
   }
   std::string Offered() const {
     std::string s;
@@ -270,11 +270,11 @@ TEST_F(HaulixTest, TheDragCursorsFollowCtrlAndTheCursorBeforeComesBack) {
   desk.MouseMove(L, 40, 40);
   HCURSOR moving = GetCursor();
   EXPECT_NE(moving, before);
-  desk.KeyDown(L, uitest::kKeyControl);
+  desk.KeyDown(L, telva::key::Control);
   HCURSOR copying = GetCursor();
   EXPECT_NE(copying, before);
   EXPECT_NE(copying, moving);
-  desk.KeyUp(L, uitest::kKeyControl);
+  desk.KeyUp(L, telva::key::Control);
   EXPECT_EQ(GetCursor(), moving);
   // Released inside the owner: nothing dropped, and still the cursor comes back.
   desk.MouseUp(L, 50, 50);
@@ -286,9 +286,9 @@ TEST_F(HaulixTest, TheDragCursorsFollowCtrlAndTheCursorBeforeComesBack) {
   desk.MouseDown(L, 30, 30);
   desk.MouseMove(L, 40, 40);
   HCURSOR plain = GetCursor();
-  desk.KeyDown(L, uitest::kKeyControl);
+  desk.KeyDown(L, telva::key::Control);
   EXPECT_EQ(GetCursor(), plain);
-  desk.KeyUp(L, uitest::kKeyControl);
+  desk.KeyUp(L, telva::key::Control);
   desk.MouseMove(Q, 50, 50);
   desk.MouseUp(Q, 50, 50);
   EXPECT_EQ(GetCursor(), before);

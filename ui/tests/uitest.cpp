@@ -2,6 +2,8 @@
 #include "tests/uitest.h"
 
 #include "ui_tests_embedded.h"
+#include "platform/dialog.h"
+#include "platform/icon.h"
 #include "platform/kernel.h"
 #include "platform/module.h"
 #include "platform/session.h"
@@ -12,13 +14,49 @@
 namespace uitest {
 namespace {
 
+// A view: a plain modeless dialog.
+constexpr DLGITEMTEMPLATE kViewItems[] = {
+    LText("A view of the suite", 101, 8, 8, 120, 10),
+};
+constexpr DLGTEMPLATE kView{.caption = "Test view",
+                            .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                            .cx = 180,
+                            .cy = 80,
+                            .fontName = "MS Sans Serif",
+                            .pointSize = 8,
+                            .items = kViewItems};
+
+// A call list: the caption control 106 above the list 104.
+constexpr DWORD kOwnerDrawn = LBS_OWNERDRAWFIXED | LBS_HASSTRINGS | WS_BORDER;
+constexpr DLGITEMTEMPLATE kLogItems[] = {
+    Control("", 106, WC_LISTBOX, kOwnerDrawn, 6, 6, 200, 11),
+    Control("", 104, WC_LISTBOX, kOwnerDrawn | LBS_NOTIFY | WS_VSCROLL | WS_HSCROLL | WS_TABSTOP, 6, 17, 200, 90),
+};
+constexpr DLGTEMPLATE kLog{.caption = "Call log",
+                           .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                           .x = 10,
+                           .y = 10,
+                           .cx = 212,
+                           .cy = 113,
+                           .fontName = "MS Sans Serif",
+                           .pointSize = 8,
+                           .items = kLogItems};
+
 const TResource kResources[] = {
+    DialogResource(MAKEINTRESOURCE(100), kView),
+    DialogResource(MAKEINTRESOURCE(200), kLog),
+    IconResource("ICO_TEST", embedded::ui_tests::view_icon_png.data(), embedded::ui_tests::view_icon_png.size()),
+    {RT_BITMAP, MAKEINTRESOURCE(301), embedded::ui_tests::row_in_301_png.data(), embedded::ui_tests::row_in_301_png.size()},
+    {RT_BITMAP, MAKEINTRESOURCE(302), embedded::ui_tests::row_out_302_png.data(), embedded::ui_tests::row_out_302_png.size()},
     {RT_BITMAP, MAKEINTRESOURCE(201), embedded::ui_tests::dial_201_png.data(), embedded::ui_tests::dial_201_png.size()},
     {RT_BITMAP, MAKEINTRESOURCE(202), embedded::ui_tests::hangup_202_png.data(), embedded::ui_tests::hangup_202_png.size()},
     {RT_BITMAP, MAKEINTRESOURCE(203), embedded::ui_tests::sprite_203_png.data(), embedded::ui_tests::sprite_203_png.size()},
     {RT_BITMAP, MAKEINTRESOURCE(1000), embedded::ui_tests::app_1000_png.data(), embedded::ui_tests::app_1000_png.size()},
 };
 TModuleDeclaration g_declaration("UiTests", {}, kResources);
+
+// Libraries are found, and find their files, in the program folder.
+const bool g_programFolder = (setenv("TELVA_BIN_DIR", TELVA_BIN_DIR, 0), true);
 
 constexpr UINT kRunInTask = WM_USER + 700;
 const char* kPanelClass = "UiTestPanel";

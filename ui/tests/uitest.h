@@ -11,13 +11,11 @@
 
 namespace uitest {
 
-// Keys as the test desktop takes them (Qt's key codes).
-constexpr int kKeySpace = 0x20;
-constexpr int kKeyControl = 0x01000021;
-constexpr int kKeyA = 0x41;
 
 // The test program's module: bitmaps 201 (dial), 202 (hang up), 203 (a
-// sprite on white) and 1000 (magenta, 16 x 16).
+// sprite on white), 1000 (magenta, 16 x 16), the row bitmaps 301 (call in)
+// and 302 (call out), the icon "ICO_TEST", dialog 100 (a view) and dialog
+// 200 (a call list: caption control 106 above the list 104).
 HINSTANCE TestInstance();
 
 // One WM_COMMAND a panel got.

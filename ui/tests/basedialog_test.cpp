@@ -1,0 +1,267 @@
+// The dialog base: its own window class and icon, the one destruction notice to the notify window, the placement record byte for byte, and records that are not the view's.
+#include "ui/basedialog.h"
+
+#include "tests/uitest.h"
+
+#include "main/messages.h"
+#include "platform/icon.h"
+#include "platform/owl/objstrm.h"
+#include "platform/testdesktop/testdesktop.h"
+#include "platform/user.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using uitest::Panel;
+
+// The controller's part: it hears UM_CHILDDESTROYED.
+class TCNotify : public TWindow {
+ public:
+  TCNotify() : TWindow(nullptr, "Controller") {}
+  std::vector<LPARAM> destroyed;
+
+  DECLARE_RESPONSE_TABLE(TCNotify);
+
+ protected:
+  LRESULT UmChildDestroyed(WPARAM wParam, LPARAM lParam) {
+    EXPECT_EQ(wParam, 0u);
+    destroyed.push_back(lParam);  // only compared: the view may be gone
+    return 0;
+  }
+};
+
+DEFINE_RESPONSE_TABLE1(TCNotify, TWindow)
+  EV_MESSAGE(UM_CHILDDESTROYED, UmChildDestroyed),
+END_RESPONSE_TABLE;
+
+class TCTestView : public TCBaseDialog {
+ public:
+  TCTestView(TWindow* notify, TModule* module, const char* name = "TESTVIEW", bool icon = true)
+      : TCBaseDialog(notify, nullptr, 100, module), name_(name), icon_(icon) {}
+  const char* StreamableName() const override { return name_; }
+  HICON LoadIcon() override { return icon_ ? ::LoadIcon(uitest::TestInstance(), "ICO_TEST") : 0; }
+  int iconErases = 0;
+
+  DECLARE_RESPONSE_TABLE(TCTestView);
+
+ protected:
+  LRESULT EvIconEraseBkgnd(WPARAM, LPARAM) {
+    ++iconErases;
+    return 1;
+  }
+
+ private:
+  const char* name_;
+  bool icon_;
+};
+
+DEFINE_RESPONSE_TABLE1(TCTestView, TCBaseDialog)
+  EV_MESSAGE(WM_ICONERASEBKGND, EvIconEraseBkgnd),
+END_RESPONSE_TABLE;
+
+std::string Record(TCBaseDialog* view) {
+  std::ostringstream out;
+  opstream os(out);
+  view->SaveParams(os);
+  EXPECT_TRUE(os.good());
+  return out.str();
+}
+
+std::string Le32(long v) {
+  std::string s;
+  for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>((static_cast<unsigned long>(v) >> (8 * i)) & 0xFF));
+  return s;
+}
+
+class BaseDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    panel = std::make_unique<Panel>("Views", 700, 600, 60, 40);
+    desk.RunUntilIdle();
+    module = std::make_unique<TModule>("UiTests", uitest::TestInstance());
+    panel->InTask([&] {
+      notify = std::make_unique<TCNotify>();
+      notify->Create();
+    });
+  }
+  void TearDown() override {
+    panel->InTask([&] {
+      views.clear();
+      notify.reset();
+    });
+    panel.reset();
+  }
+  TCTestView* View(const char* name = "TESTVIEW", bool icon = true) {
+    auto view = std::make_unique<TCTestView>(notify.get(), module.get(), name, icon);
+    TCTestView* raw = view.get();
+    panel->InTask([&] { EXPECT_TRUE(raw->Create()); });
+    views.push_back(std::move(view));
+    desk.RunUntilIdle();
+    return raw;
+  }
+
+  telva::TestDesktop desk;
+  std::unique_ptr<Panel> panel;
+  std::unique_ptr<TModule> module;
+  std::unique_ptr<TCNotify> notify;
+  std::vector<std::unique_ptr<TCTestView>> views;
+};
+
+TEST_F(BaseDialogTest, AViewHasAWindowClassOfItsNameWithItsIconAndALanguageManager) {
+  TCTestView* view = View();
+  char name[32];
+  GetClassName(view->HWindow, name, sizeof name);
+  EXPECT_STREQ(name, "TESTVIEW");
+  WNDCLASS wc;
+  ASSERT_TRUE(GetClassInfo(uitest::TestInstance(), "TESTVIEW", &wc));
+  EXPECT_NE(wc.hIcon, 0);
+  EXPECT_NE(view->Icon(), 0);
+  EXPECT_NE(view->LanguageManager(), nullptr);
+  EXPECT_EQ(view->NotifyWindow(), notify.get());
+  EXPECT_EQ(static_cast<HICON>(view->SendMessage(WM_QUERYDRAGICON)), view->Icon());
+}
+
+TEST_F(BaseDialogTest, DestroyingAViewPostsExactlyOneNotice) {
+  TCTestView* view = View();
+  auto expected = reinterpret_cast<LPARAM>(view);
+  HICON icon = view->Icon();
+  panel->InTask([&] { view->Destroy(); });
+  EXPECT_EQ(view->LanguageManager(), nullptr);  // gone with the window
+  EXPECT_EQ(view->Icon(), 0);
+  EXPECT_FALSE(DestroyIcon(icon));  // already destroyed
+  // The object is freed before the posted notice is handled.
+  panel->InTask([&] { views.clear(); });
+  desk.RunUntilIdle();
+  ASSERT_EQ(notify->destroyed.size(), 1u);
+  EXPECT_EQ(notify->destroyed[0], expected);
+}
+
+TEST_F(BaseDialogTest, DeletingAViewWithItsWindowUpAlsoPostsOneNotice) {
+  TCTestView* view = View();
+  auto expected = reinterpret_cast<LPARAM>(view);
+  HWND hwnd = view->HWindow;
+  panel->InTask([&] { views.clear(); });
+  EXPECT_FALSE(IsWindow(hwnd));
+  desk.RunUntilIdle();
+  std::vector<LPARAM> once{expected};
+  EXPECT_EQ(notify->destroyed, once);
+}
+
+TEST_F(BaseDialogTest, ThePlacementRecordRoundTripsByteForByte) {
+  struct Case {
+    const char* name;
+    UINT show;
+    bool iconic, zoomed;
+  } cases[] = {
+      {"normal", SW_SHOWNORMAL, false, false},
+      {"minimised", SW_SHOWMINIMIZED, true, false},
+      {"maximised", SW_SHOWMAXIMIZED, false, true},
+  };
+  for (const Case& c : cases) {
+    TCTestView* a = View();
+    WINDOWPLACEMENT wp;
+    wp.showCmd = c.show;
+    wp.ptMinPosition = POINT{-1, -1};
+    wp.ptMaxPosition = POINT{-4, -8};
+    wp.rcNormalPosition = RECT{20, 30, 320, 230};
+    panel->InTask([&] { SetWindowPlacement(a->HWindow, &wp); });
+    std::string saved = Record(a);
+    // The class name, then the 11 words widened to 32 bits.
+    std::string expected = std::string("\x08\x00", 2) + "TESTVIEW" + Le32(22) + Le32(0) + Le32(c.show) +
+                           Le32(-1) + Le32(-1) + Le32(-4) + Le32(-8) + Le32(20) + Le32(30) + Le32(320) +
+                           Le32(230);
+    EXPECT_EQ(saved, expected) << c.name;
+
+    TCTestView* b = View();
+    std::istringstream in(saved);
+    ipstream is(in);
+    int restored = 0;
+    panel->InTask([&] { restored = b->RestoreParams(is); });
+    desk.RunUntilIdle();
+    EXPECT_EQ(restored, 1) << c.name;
+    EXPECT_TRUE(IsWindowVisible(b->HWindow)) << c.name;
+    EXPECT_EQ(static_cast<bool>(IsIconic(b->HWindow)), c.iconic) << c.name;
+    EXPECT_EQ(static_cast<bool>(IsZoomed(b->HWindow)), c.zoomed) << c.name;
+    EXPECT_EQ(Record(b), saved) << c.name;
+  }
+}
+
+TEST_F(BaseDialogTest, ARecordOfAnotherViewLeavesTheWindowWhereItIs) {
+  TCTestView* other = View("LOGFILE");
+  std::string record = Record(other);
+  TCTestView* view = View();
+  RECT before;
+  GetWindowRect(view->HWindow, &before);
+  std::istringstream in(record);
+  ipstream is(in);
+  int restored = -1;
+  panel->InTask([&] { restored = view->RestoreParams(is); });
+  EXPECT_EQ(restored, 0);
+  RECT after;
+  GetWindowRect(view->HWindow, &after);
+  EXPECT_TRUE(EqualRect(&before, &after));
+  EXPECT_FALSE(IsWindowVisible(view->HWindow));
+  // The stream stands after the name: the placement length comes next.
+  EXPECT_EQ(is.readWord(), 22u);
+}
+
+TEST_F(BaseDialogTest, ABrokenRecordIsNotApplied) {
+  TCTestView* view = View();
+  std::string whole = Record(view);
+  struct Case {
+    const char* name;
+    std::string bytes;
+  } cases[] = {
+      {"empty", ""},
+      {"the name only", whole.substr(0, 10)},
+      {"cut in the words", whole.substr(0, 10 + 4 * 7 + 2)},
+      {"a name longer than the view's", std::string("\x3C\x00", 2) + std::string(60, 'T') + whole.substr(10)},
+  };
+  for (const Case& c : cases) {
+    std::istringstream in(c.bytes);
+    ipstream is(in);
+    int restored = -1;
+    panel->InTask([&] { restored = view->RestoreParams(is); });
+    EXPECT_EQ(restored, 0) << c.name;
+    EXPECT_FALSE(IsWindowVisible(view->HWindow)) << c.name;
+  }
+}
+
+TEST_F(BaseDialogTest, AMinimisedViewPaintsItsIconAtTwoTwo) {
+  TCTestView* view = View();
+  WINDOWPLACEMENT wp;
+  wp.showCmd = SW_SHOWMINIMIZED;
+  wp.rcNormalPosition = RECT{40, 40, 300, 200};
+  std::ostringstream out;
+  {
+    panel->InTask([&] { SetWindowPlacement(view->HWindow, &wp); });
+    opstream os(out);
+    view->SaveParams(os);
+  }
+  TCTestView* restored = View("TESTVIEW");
+  std::istringstream in(out.str());
+  ipstream is(in);
+  panel->InTask([&] { EXPECT_EQ(restored->RestoreParams(is), 1); });
+  ASSERT_TRUE(IsIconic(restored->HWindow));
+  InvalidateRect(restored->HWindow, nullptr, TRUE);
+  desk.RunUntilIdle();
+  EXPECT_GE(restored->iconErases, 1);
+  // The icon's blue square lies from (2, 2) on: its pixel (4, 16) at (6, 18).
+  EXPECT_EQ(uitest::Pixel(restored->HWindow, 2 + 4, 2 + 16), 0x3465A4u);
+}
+
+TEST_F(BaseDialogTest, AViewWithoutIconHasNone) {
+  TCTestView* view = View("NOICON", false);
+  EXPECT_EQ(view->Icon(), 0);
+  EXPECT_EQ(view->SendMessage(WM_QUERYDRAGICON), 0);
+  panel->InTask([&] { view->Show(SW_SHOW); });
+  desk.Screenshot(view->HWindow, "basedialog-view");
+}
+
+}  // namespace
