@@ -1,0 +1,30 @@
+// The caption list box library's module: the load hook that creates its module object.
+#include "ui/titlon_module.h"
+
+#include "platform/module.h"
+#include "platform/owl/module.h"
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<TModule> g_module;
+
+TModuleHooks TitlonHooks() {
+  TModuleHooks hooks;
+  hooks.libMain = [](HINSTANCE instance) {
+    g_module = std::make_unique<TModule>("Titlon", instance);
+    return 1;
+  };
+  hooks.wep = [](int) {
+    g_module.reset();
+    return 1;
+  };
+  return hooks;
+}
+
+TModuleDeclaration g_declaration("Titlon", {}, {}, TitlonHooks());
+
+}  // namespace
+
+TModule* TitlonModule() { return g_module.get(); }
