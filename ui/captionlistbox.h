@@ -19,8 +19,18 @@
 
 // Every row owns one of these, attached as its list box item data.
 struct TSCaptionItem {
+  TSCaptionItem() { ++alive_; }
+  ~TSCaptionItem() { --alive_; }
+  TSCaptionItem(const TSCaptionItem&) = delete;
+  TSCaptionItem& operator=(const TSCaptionItem&) = delete;
+  // How many blocks exist: as many as there are rows in every caption list.
+  static int Alive() { return alive_; }
+
   std::uint32_t value = 0;  // what SetItemData stores
   HBITMAP bitmap = 0;       // 0 for a row without bitmap; the one who adds the row keeps it
+
+ private:
+  static inline int alive_ = 0;
 };
 
 class TCCaptionWindow : public TListBox {

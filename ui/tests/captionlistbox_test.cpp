@@ -77,6 +77,7 @@ class CaptionListBoxTest : public ::testing::Test {
 
 TEST_F(CaptionListBoxTest, EveryRowOwnsABlockWithItsValue) {
   Open(0);
+  int before = TSCaptionItem::Alive();
   InTask([&] {
     TCCaptionListBox* l = List();
     EXPECT_EQ(l->AddString("Anna\t0711 777"), 0);
@@ -88,6 +89,7 @@ TEST_F(CaptionListBoxTest, EveryRowOwnsABlockWithItsValue) {
     l->SetItemData(2, 22);
     EXPECT_EQ(static_cast<std::uint32_t>(l->GetItemData(0)), 0xDEADBEEFu);
     EXPECT_EQ(l->GetItemData(1), 11);
+    EXPECT_EQ(TSCaptionItem::Alive(), before + 3);
     // Rows without a block, and rows that are not there.
     EXPECT_EQ(l->GetItemData(7), 0);
     EXPECT_EQ(l->SetItemData(7, 1), LB_ERR);
@@ -96,13 +98,29 @@ TEST_F(CaptionListBoxTest, EveryRowOwnsABlockWithItsValue) {
     EXPECT_EQ(l->GetCount(), 2);
     EXPECT_EQ(l->GetItemData(0), 11);
     EXPECT_EQ(l->GetItemData(1), 22);
+    EXPECT_EQ(TSCaptionItem::Alive(), before + 2);
     EXPECT_EQ(l->DeleteString(5), LB_ERR);
     l->ClearList();
     EXPECT_EQ(l->GetCount(), 0);
-    // Rows left in the list are freed when the window goes (the sanitizer run sees no leak).
-    l->AddString("Dora");
-    l->AddString("Emil");
+    EXPECT_EQ(TSCaptionItem::Alive(), before);
   });
+}
+
+TEST_F(CaptionListBoxTest, RowsLeftInTheListAreFreedWithItsWindowOrItsObject) {
+  int before = TSCaptionItem::Alive();
+  Open(0);
+  InTask([&] {
+    List()->AddString("Dora");
+    List()->AddString("Emil");
+    view->Destroy();
+  });
+  EXPECT_EQ(TSCaptionItem::Alive(), before);
+  Open(1);
+  InTask([&] {
+    List()->AddString("Fritz");
+    view.reset();  // the objects go while the windows are up
+  });
+  EXPECT_EQ(TSCaptionItem::Alive(), before);
 }
 
 TEST_F(CaptionListBoxTest, DeletingABitmapRowLeavesItsBitmapToItsOwner) {
