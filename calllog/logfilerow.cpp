@@ -1,6 +1,8 @@
 // The call-log record: the entry table of the 403-byte body and its texts.
 #include "calllog/logfilerow.h"
 
+#include "platform/bytes.h"
+
 #include <cstring>
 
 namespace {
@@ -31,14 +33,6 @@ constexpr TSEntry kEntries[15] = {
 
 bool Known(int n) { return n >= 0 && n < 15; }
 bool IsText(int n) { return Known(n) && n != TC_LogFileRow::kInternal; }
-
-void writeU32(char* out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-std::uint32_t readU32(const char* in) {
-  const auto* b = reinterpret_cast<const unsigned char*>(in);
-  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
-}
 
 }  // namespace
 

@@ -14,27 +14,13 @@
 #include <memory>
 #include <unistd.h>
 
+#include "platform/bytes.h"
 #include "platform/paths.h"
 
 namespace {
 
 constexpr int kFileHeaderBytes = 11;
 constexpr int kRowHeaderBytes = 6;
-
-void writeU16(unsigned char* out, std::uint16_t v) {
-  out[0] = static_cast<unsigned char>(v);
-  out[1] = static_cast<unsigned char>(v >> 8);
-}
-void writeU32(unsigned char* out, std::uint32_t v) {
-  writeU16(out, static_cast<std::uint16_t>(v));
-  writeU16(out + 2, static_cast<std::uint16_t>(v >> 16));
-}
-std::uint16_t readU16(const unsigned char* in) {
-  return static_cast<std::uint16_t>(in[0] | (in[1] << 8));
-}
-std::uint32_t readU32(const unsigned char* in) {
-  return readU16(in) | (static_cast<std::uint32_t>(readU16(in + 2)) << 16);
-}
 
 void writeFileHeader(unsigned char* out, const TS_StovikHeader& header) {
   writeU32(out, static_cast<std::uint32_t>(header.rows));

@@ -1,23 +1,13 @@
 // The phone-book record: entries at fixed offsets of the 122-byte body, texts cut to 29 bytes.
 #include "phonebook/pbookrow.h"
 
-#include <cctype>
-#include <climits>
+#include "platform/bytes.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr int kInternalOffset = 120;
-
-void writeI16(char* out, INT16 v) {
-  const auto u = static_cast<std::uint16_t>(v);
-  out[0] = static_cast<char>(u & 0xFF);
-  out[1] = static_cast<char>(u >> 8);
-}
-INT16 readI16(const char* in) {
-  const auto* b = reinterpret_cast<const unsigned char*>(in);
-  return static_cast<INT16>(b[0] | (b[1] << 8));
-}
 
 }  // namespace
 

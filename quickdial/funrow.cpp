@@ -1,8 +1,8 @@
 // The quick-dial record: entries at fixed offsets of the 213-byte body, texts cut to 30 bytes.
 #include "quickdial/funrow.h"
 
-#include <cctype>
-#include <climits>
+#include "platform/bytes.h"
+
 #include <cstring>
 
 namespace {
@@ -27,23 +27,6 @@ constexpr TSEntry kEntries[9] = {
 bool Known(int n) { return n >= 0 && n < 9; }
 bool IsText(int n) {
   return n == TCFunRow::kCategory || (n >= TCFunRow::kText && n <= TCFunRow::kNumber);
-}
-
-void writeI16(char* out, INT16 v) {
-  const auto u = static_cast<std::uint16_t>(v);
-  out[0] = static_cast<char>(u & 0xFF);
-  out[1] = static_cast<char>(u >> 8);
-}
-INT16 readI16(const char* in) {
-  const auto* b = reinterpret_cast<const unsigned char*>(in);
-  return static_cast<INT16>(b[0] | (b[1] << 8));
-}
-void writeU32(char* out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-std::uint32_t readU32(const char* in) {
-  const auto* b = reinterpret_cast<const unsigned char*>(in);
-  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
 
 }  // namespace
