@@ -61,12 +61,14 @@ function(telva_embed_resources target)
   cmake_parse_arguments(ARG "" "" "FILES" ${ARGN})
   set(header ${CMAKE_CURRENT_BINARY_DIR}/${target}_embedded.h)
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}_embedded.cpp)
+  string(REPLACE ";" "|" files "${ARG_FILES}")  # one argument for the script
   add_custom_command(OUTPUT ${header} ${source}
     COMMAND ${CMAKE_COMMAND} -DTELVA_EMBED_TARGET=${target} -DTELVA_EMBED_HEADER=${header}
-            -DTELVA_EMBED_SOURCE=${source} "-DTELVA_EMBED_FILES=${ARG_FILES}"
+            -DTELVA_EMBED_SOURCE=${source} "-DTELVA_EMBED_FILES=${files}"
             -P ${PROJECT_SOURCE_DIR}/cmake/telva.cmake
     DEPENDS ${ARG_FILES} ${PROJECT_SOURCE_DIR}/cmake/telva.cmake
-    COMMENT "Embedding the files of ${target}")
+    COMMENT "Embedding the files of ${target}"
+    VERBATIM)
   target_sources(${target} PRIVATE ${header} ${source})
   target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
@@ -75,7 +77,8 @@ endfunction()
 if(CMAKE_SCRIPT_MODE_FILE AND TELVA_EMBED_TARGET)
   set(decls "")
   set(defs "")
-  foreach(file ${TELVA_EMBED_FILES})
+  string(REPLACE "|" ";" files "${TELVA_EMBED_FILES}")
+  foreach(file ${files})
     get_filename_component(name ${file} NAME)
     string(MAKE_C_IDENTIFIER ${name} id)
     file(READ ${file} hex HEX)
