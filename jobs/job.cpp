@@ -1,8 +1,8 @@
 // Timed jobs: state transitions between the scheduler's four queues, the base record, and the sorted job queue.
 #include "jobs/job.h"
 
-#include "jobs/jobfields.h"
 #include "jobs/rotamager.h"
+#include "platform/bytes.h"
 #include "trace/zorb.h"
 
 #include <algorithm>
@@ -96,7 +96,7 @@ void TC_Job::Postpone(long seconds) { NextTime += seconds; }
 
 INT16 TC_Job::Save(std::FILE* file) {
   if (!file) return 1;
-  bool ok = jobfile::writeI16(file, State) && jobfile::writeU32(file, NextTime.Seconds());
+  bool ok = writeI16(file, State) && writeU32(file, NextTime.Seconds());
   return ok ? 0 : 1;
 }
 
@@ -104,7 +104,7 @@ INT16 TC_Job::Load(std::FILE* file) {
   if (!file) return LoadCutShort;
   INT16 state = 0;
   std::uint32_t seconds = 0;
-  if (!jobfile::readI16(file, state) || !jobfile::readU32(file, seconds)) return LoadCutShort;
+  if (!readI16(file, state) || !readU32(file, seconds)) return LoadCutShort;
   // A state no job can have: the bytes are no job record.
   if (state < Waiting || state > Finished) return LoadInvalid;
   State = state;

@@ -3,6 +3,7 @@
 
 #include "numbers/editphonenumber.h"
 #include "numbers/userprofile.h"
+#include "platform/bytes.h"
 #include "platform/kernel.h"
 #include "platform/owl/window.h"
 #include "platform/user.h"
@@ -17,27 +18,6 @@ namespace {
 
 // A stored text holds at most 300 bytes with its zero byte.
 constexpr std::size_t kTextField = 300;
-
-bool writeU16(std::FILE* f, std::uint16_t v) {
-  const unsigned char b[2] = {static_cast<unsigned char>(v & 0xFF), static_cast<unsigned char>(v >> 8)};
-  return std::fwrite(b, 1, 2, f) == 2;
-}
-
-bool readU16(std::FILE* f, std::uint16_t& v) {
-  unsigned char b[2];
-  if (std::fread(b, 1, 2, f) != 2) return false;
-  v = static_cast<std::uint16_t>(b[0] | (b[1] << 8));
-  return true;
-}
-
-bool writeI16(std::FILE* f, INT16 v) { return writeU16(f, static_cast<std::uint16_t>(v)); }
-
-bool readI16(std::FILE* f, INT16& v) {
-  std::uint16_t u;
-  if (!readU16(f, u)) return false;
-  v = static_cast<INT16>(u);
-  return true;
-}
 
 // Length (text + 1), the text and its zero byte. A longer text is cut to 299
 // bytes at a character boundary, so that every record written can be read.

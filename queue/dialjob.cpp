@@ -1,9 +1,9 @@
 // The dial job: start and line check, the scheduler's step with its question, the dial states and the reactions to line states, the job record.
 #include "queue/dialjob.h"
 
-#include "jobs/jobfields.h"
 #include "jobs/rotamager.h"
 #include "numbers/userprofile.h"
+#include "platform/bytes.h"
 #include "platform/kernel.h"
 #include "platform/owl/window.h"
 #include "main/messages.h"
@@ -372,7 +372,7 @@ namespace {
 // its zero byte, at most kRemarkChars bytes.
 INT16 ReadRemark(std::FILE* file, std::string& remark) {
   INT16 length = 0;
-  if (!jobfile::readI16(file, length)) return TC_Job::LoadCutShort;
+  if (!readI16(file, length)) return TC_Job::LoadCutShort;
   if (length < 0) return TC_Job::LoadInvalid;
   char buf[TC_DialJob::kRemarkChars + 1];
   const std::size_t kept = std::min<std::size_t>(static_cast<std::size_t>(length), sizeof buf);
@@ -397,8 +397,8 @@ INT16 TC_DialJob::Save(std::FILE* file) {
   if (TC_Job::Save(file) != 0 || Number.Save(file) != 0) return 1;
   char remark[kRemarkChars + 1];
   const std::size_t n = CopyText(remark, sizeof remark, Remark);
-  const bool ok = jobfile::writeI16(file, static_cast<INT16>(n + 1)) && std::fwrite(remark, 1, n + 1, file) == n + 1 &&
-                  jobfile::writeU32(file, savedTime_.Seconds()) && jobfile::writeI16(file, powerDial_);
+  const bool ok = writeI16(file, static_cast<INT16>(n + 1)) && std::fwrite(remark, 1, n + 1, file) == n + 1 &&
+                  writeU32(file, savedTime_.Seconds()) && writeI16(file, powerDial_);
   return ok ? 0 : 1;
 }
 
@@ -409,7 +409,7 @@ INT16 TC_DialJob::Load(std::FILE* file) {
   if (INT16 r = ReadRemark(file, remark); r != LoadOk) return r;
   std::uint32_t saved = 0;
   INT16 powerDial = 0;
-  if (!jobfile::readU32(file, saved) || !jobfile::readI16(file, powerDial) || std::feof(file)) return LoadCutShort;
+  if (!readU32(file, saved) || !readI16(file, powerDial) || std::feof(file)) return LoadCutShort;
   Remark = remark;
   savedTime_ = TTime(saved);
   powerDial_ = powerDial;
