@@ -132,6 +132,7 @@ TEST_P(BitButtonInput, MouseAndSpaceBar) {
     else if (step == "out") desk.MouseMove(p, 150, 120);
     else if (step == "in") desk.MouseMove(b, 22, 15);
     else if (step == "up") desk.MouseUp(b, 20, 14);
+    else if (step == "double-click") desk.DoubleClick(b, 20, 14);
     else if (step == "up-out") desk.MouseUp(p, 150, 120);
     else if (step == "space") desk.PressKey(b, telva::key::Space, " ");
     else if (step == "space-down") desk.KeyDown(b, telva::key::Space, " ");
@@ -161,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"mouse held, space ignored", {"down", "space", "up"}, 1},
         Script{"focus lost while pressed", {"down", "focus-away", "up"}, 0},
         Script{"focus lost while space held", {"focus", "space-down", "focus-away", "space-up"}, 0},
-        Script{"two clicks", {"down", "up", "down", "up"}, 2}),
+        Script{"two clicks", {"down", "up", "down", "up"}, 2},
+        Script{"a double click presses twice", {"double-click"}, 2}),
     [](const ::testing::TestParamInfo<Script>& info) {
       std::string n;
       for (char c : std::string(info.param.name)) n += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';

@@ -72,6 +72,7 @@ TEST_P(ColorButtonInput, Notifications) {
     else if (step == "out") desk.MouseMove(p, 250, 150);
     else if (step == "in") desk.MouseMove(b, 44, 22);
     else if (step == "up") desk.MouseUp(b, 40, 20);
+    else if (step == "double-click") desk.DoubleClick(b, 40, 20);
     else if (step == "up-out") desk.MouseUp(p, 250, 150);
     else if (step == "space") desk.PressKey(b, telva::key::Space, " ");
     else if (step == "key") desk.PressKey(b, 'A', "a");
@@ -104,6 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
         Script{"another key", {"focus", "key"}, {CLBN_KEY, CLBN_KEY}},
         Script{"mouse held, space ignored", {"down", "space", "up"},
                {CLBN_BUTTONDOWN, CLBN_KEY, CLBN_KEY, CLBN_CLICKED, CLBN_BUTTONUP}},
+        Script{"a double click presses twice", {"double-click"},
+               {CLBN_BUTTONDOWN, CLBN_CLICKED, CLBN_BUTTONUP, CLBN_BUTTONDOWN, CLBN_CLICKED, CLBN_BUTTONUP}},
         // Only the focus goes: the press goes on and clicks.
         Script{"focus lost while pressed", {"down", "focus-away", "up"},
                {CLBN_BUTTONDOWN, CLBN_CLICKED, CLBN_BUTTONUP}}),
