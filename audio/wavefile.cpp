@@ -1,6 +1,8 @@
 // Wave file writer and reader: RIFF "WAVE" with "fmt " and "data", through the multimedia file calls.
 #include "audio/wavefile.h"
 
+#include "platform/bytes.h"
+
 #include <cstring>
 #include <vector>
 
@@ -9,19 +11,6 @@ namespace {
 constexpr FOURCC kWave = mmioFOURCC('W', 'A', 'V', 'E');
 constexpr FOURCC kFmt = mmioFOURCC('f', 'm', 't', ' ');
 constexpr FOURCC kData = mmioFOURCC('d', 'a', 't', 'a');
-
-void writeU16(unsigned char* p, WORD v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-void writeU32(unsigned char* p, DWORD v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-WORD readU16(const unsigned char* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-DWORD readU32(const unsigned char* p) {
-  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-         (static_cast<DWORD>(p[3]) << 24);
-}
 
 std::vector<char> Text(const std::string& name) {
   std::vector<char> text(name.begin(), name.end());

@@ -1,6 +1,7 @@
 // The device backend contract: the entry points a backend exports, its result codes, its 32 event messages and the 88-byte device state record, read and written field by field.
 #pragma once
 
+#include "platform/bytes.h"
 #include "platform/kernel.h"
 #include "platform/wintypes.h"
 
@@ -238,22 +239,6 @@ constexpr std::size_t kNameOffset = 22;
 constexpr std::size_t kWindowOffset = 80;
 constexpr std::size_t kReservedOffset = 84;
 
-inline void WriteU16(BYTE* p, WORD v) {
-  p[0] = static_cast<BYTE>(v & 0xFF);
-  p[1] = static_cast<BYTE>(v >> 8);
-}
-
-inline void WriteU32(BYTE* p, DWORD v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<BYTE>((v >> (8 * i)) & 0xFF);
-}
-
-inline WORD ReadU16(const BYTE* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-
-inline DWORD ReadU32(const BYTE* p) {
-  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) |
-         (static_cast<DWORD>(p[2]) << 16) | (static_cast<DWORD>(p[3]) << 24);
-}
-
 }  // namespace dvrecord
 
 inline TDvDeviceState DvStateAfterLoad(int number) {
@@ -278,45 +263,45 @@ inline TDvDeviceState DvStateAfterLoad(int number) {
 inline void WriteDvState(const TDvDeviceState& s, std::span<BYTE, kDvStateBytes> out) {
   BYTE* p = out.data();
   std::memset(p, 0, kDvStateBytes);
-  dvrecord::WriteU16(p + 0, static_cast<WORD>(s.Handle));
-  dvrecord::WriteU16(p + 2, s.NotifyWindow);
-  dvrecord::WriteU16(p + 4, static_cast<WORD>(s.SpeakerVolume));
-  dvrecord::WriteU16(p + 6, static_cast<WORD>(s.DialMode));
-  dvrecord::WriteU16(p + 8, static_cast<WORD>(s.HookState));
-  dvrecord::WriteU16(p + 10, static_cast<WORD>(s.HandSetHookState));
-  dvrecord::WriteU16(p + 12, static_cast<WORD>(s.Mute));
-  dvrecord::WriteU16(p + 14, static_cast<WORD>(s.Speaker));
-  dvrecord::WriteU16(p + 16, static_cast<WORD>(s.BlasterIn));
-  dvrecord::WriteU16(p + 18, static_cast<WORD>(s.BlasterOut));
-  dvrecord::WriteU16(p + 20, static_cast<WORD>(s.DeviceIndex));
+  writeI16(p + 0, s.Handle);
+  writeU16(p + 2, s.NotifyWindow);
+  writeI16(p + 4, s.SpeakerVolume);
+  writeI16(p + 6, s.DialMode);
+  writeI16(p + 8, s.HookState);
+  writeI16(p + 10, s.HandSetHookState);
+  writeI16(p + 12, s.Mute);
+  writeI16(p + 14, s.Speaker);
+  writeI16(p + 16, s.BlasterIn);
+  writeI16(p + 18, s.BlasterOut);
+  writeI16(p + 20, s.DeviceIndex);
   CopyText(reinterpret_cast<char*>(p + dvrecord::kNameOffset), kDvDeviceNameBytes, s.DeviceName);
-  dvrecord::WriteU32(p + dvrecord::kWindowOffset, s.DeviceWindow);
-  dvrecord::WriteU32(p + dvrecord::kReservedOffset, s.Reserved);
+  writeU32(p + dvrecord::kWindowOffset, s.DeviceWindow);
+  writeU32(p + dvrecord::kReservedOffset, s.Reserved);
 }
 
 inline bool ReadDvState(std::span<const BYTE> bytes, TDvDeviceState* out) {
   if (!out || bytes.size() < kDvStateBytes) return false;
   const BYTE* p = bytes.data();
   TDvDeviceState s;
-  s.Handle = static_cast<INT16>(dvrecord::ReadU16(p + 0));
-  s.NotifyWindow = dvrecord::ReadU16(p + 2);
-  s.SpeakerVolume = static_cast<INT16>(dvrecord::ReadU16(p + 4));
-  s.DialMode = static_cast<INT16>(dvrecord::ReadU16(p + 6));
-  s.HookState = static_cast<INT16>(dvrecord::ReadU16(p + 8));
-  s.HandSetHookState = static_cast<INT16>(dvrecord::ReadU16(p + 10));
-  s.Mute = static_cast<INT16>(dvrecord::ReadU16(p + 12));
-  s.Speaker = static_cast<INT16>(dvrecord::ReadU16(p + 14));
-  s.BlasterIn = static_cast<INT16>(dvrecord::ReadU16(p + 16));
-  s.BlasterOut = static_cast<INT16>(dvrecord::ReadU16(p + 18));
-  s.DeviceIndex = static_cast<INT16>(dvrecord::ReadU16(p + 20));
+  s.Handle = readI16(p + 0);
+  s.NotifyWindow = readU16(p + 2);
+  s.SpeakerVolume = readI16(p + 4);
+  s.DialMode = readI16(p + 6);
+  s.HookState = readI16(p + 8);
+  s.HandSetHookState = readI16(p + 10);
+  s.Mute = readI16(p + 12);
+  s.Speaker = readI16(p + 14);
+  s.BlasterIn = readI16(p + 16);
+  s.BlasterOut = readI16(p + 18);
+  s.DeviceIndex = readI16(p + 20);
   // A name without its terminator keeps what fits a terminated field.
   const char* name = reinterpret_cast<const char*>(p + dvrecord::kNameOffset);
   std::size_t len = strnlen(name, kDvDeviceNameBytes);
   char buf[kDvDeviceNameBytes];
   CopyText(buf, sizeof buf, std::string_view(name, len));
   s.DeviceName = buf;
-  s.DeviceWindow = dvrecord::ReadU32(p + dvrecord::kWindowOffset);
-  s.Reserved = dvrecord::ReadU32(p + dvrecord::kReservedOffset);
+  s.DeviceWindow = readU32(p + dvrecord::kWindowOffset);
+  s.Reserved = readU32(p + dvrecord::kReservedOffset);
   *out = std::move(s);
   return true;
 }

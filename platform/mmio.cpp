@@ -1,6 +1,7 @@
 // Multimedia file calls: RIFF chunk heads read and written field by field, little-endian, on real files.
 #include "platform/mmio.h"
 
+#include "platform/bytes.h"
 #include "platform/paths.h"
 
 #include <fcntl.h>
@@ -70,28 +71,16 @@ long WriteAll(int fd, const char* buf, long n) {
   return done;
 }
 
-DWORD GetU32(const unsigned char* p) {
-  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-         (static_cast<DWORD>(p[3]) << 24);
-}
-
-void PutU32(unsigned char* p, DWORD v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-  p[2] = static_cast<unsigned char>(v >> 16);
-  p[3] = static_cast<unsigned char>(v >> 24);
-}
-
 bool ReadU32(int fd, DWORD* v) {
   unsigned char b[4];
   if (ReadAll(fd, reinterpret_cast<char*>(b), 4) != 4) return false;
-  *v = GetU32(b);
+  *v = readU32(b);
   return true;
 }
 
 bool WriteU32(int fd, DWORD v) {
   unsigned char b[4];
-  PutU32(b, v);
+  writeU32(b, v);
   return WriteAll(fd, reinterpret_cast<const char*>(b), 4) == 4;
 }
 

@@ -1,44 +1,30 @@
 // Whole wave files: the RIFF form "WAVE" with its "fmt " and "data" chunks, through the mmio calls.
 #include "platform/riffwave.h"
 
+#include "platform/bytes.h"
+
 #include <algorithm>
 
 namespace telva {
-namespace {
-
-WORD U16(const unsigned char* p) { return static_cast<WORD>(p[0] | (p[1] << 8)); }
-DWORD U32(const unsigned char* p) {
-  return static_cast<DWORD>(p[0]) | (static_cast<DWORD>(p[1]) << 8) | (static_cast<DWORD>(p[2]) << 16) |
-         (static_cast<DWORD>(p[3]) << 24);
-}
-void Put16(unsigned char* p, WORD v) {
-  p[0] = static_cast<unsigned char>(v);
-  p[1] = static_cast<unsigned char>(v >> 8);
-}
-void Put32(unsigned char* p, DWORD v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-}  // namespace
 
 PCMWAVEFORMAT FormatFromBytes(const unsigned char b[16]) {
   PCMWAVEFORMAT f;
-  f.wf.wFormatTag = U16(b);
-  f.wf.nChannels = U16(b + 2);
-  f.wf.nSamplesPerSec = U32(b + 4);
-  f.wf.nAvgBytesPerSec = U32(b + 8);
-  f.wf.nBlockAlign = U16(b + 12);
-  f.wBitsPerSample = U16(b + 14);
+  f.wf.wFormatTag = readU16(b);
+  f.wf.nChannels = readU16(b + 2);
+  f.wf.nSamplesPerSec = readU32(b + 4);
+  f.wf.nAvgBytesPerSec = readU32(b + 8);
+  f.wf.nBlockAlign = readU16(b + 12);
+  f.wBitsPerSample = readU16(b + 14);
   return f;
 }
 
 void FormatToBytes(const PCMWAVEFORMAT& f, unsigned char b[16]) {
-  Put16(b, f.wf.wFormatTag);
-  Put16(b + 2, f.wf.nChannels);
-  Put32(b + 4, f.wf.nSamplesPerSec);
-  Put32(b + 8, f.wf.nAvgBytesPerSec);
-  Put16(b + 12, f.wf.nBlockAlign);
-  Put16(b + 14, f.wBitsPerSample);
+  writeU16(b, f.wf.wFormatTag);
+  writeU16(b + 2, f.wf.nChannels);
+  writeU32(b + 4, f.wf.nSamplesPerSec);
+  writeU32(b + 8, f.wf.nAvgBytesPerSec);
+  writeU16(b + 12, f.wf.nBlockAlign);
+  writeU16(b + 14, f.wBitsPerSample);
 }
 
 std::string ReadWaveFile(const std::string& path, WaveSound* out, std::size_t maxBytes) {
