@@ -2,11 +2,11 @@
 #include "calllog/dblogfile.h"
 #include "db/csvfile.h"
 #include "db/display.h"
+#include "db/tests/stovikfakes.h"
 #include "platform/testdesktop/testdesktop.h"
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,13 +55,6 @@ TS_DBImportExport g_exportTable[] = {
     {"Name", 3},     {"CountryCode", 12}, {"AreaCode", 11}, {"Number", 2},   {"Flags", 13},
     {"Date", 4},     {"TimeFrom", 5},     {"TimeTo", 6},    {"Duration", 10}, {"Remarks", 8},
     {"WaveFile", 9}, {"Charge", 14},      {"", -1},
-};
-
-class FakeFileChooser final : public TCFileChooser {
- public:
-  std::optional<std::string> answer;
-  std::optional<std::string> ChooseSaveFile(TWindow*, const TCFileChoice&) override { return answer; }
-  std::optional<std::string> ChooseOpenFile(TWindow*, const TCFileChoice&) override { return answer; }
 };
 
 class DbLogFileTest : public ::testing::Test {

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +17,7 @@
 
 #include "db/display.h"
 #include "db/row.h"
+#include "db/tests/stovikfakes.h"
 #include "platform/paths.h"
 
 // 16-byte body: number char[6] at 0 (entry 1), name char[8] at 6 (entry 0),
@@ -118,49 +117,6 @@ inline void WriteBytes(const std::string& hostPath, const std::vector<char>& byt
   std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
-
-// Limits the size of every file this process writes, while it lives: how the
-// tests make a write fail.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &m_previous);
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_previous;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
-
- private:
-  rlimit m_previous{};
-};
-
-// Answers the path it was given (or cancels) and remembers what it was asked.
-class FakeFileChooser final : public TCFileChooser {
- public:
-  std::optional<std::string> answer;
-  std::vector<TCFileChoice> saveAsked, openAsked;
-  std::vector<std::string> cwdWhenAsked;
-  // Where the dialog leaves the current directory, as real dialogs may.
-  std::optional<std::string> wanderTo;
-
-  std::optional<std::string> ChooseSaveFile(TWindow*, const TCFileChoice& choice) override {
-    saveAsked.push_back(choice);
-    return Choose();
-  }
-  std::optional<std::string> ChooseOpenFile(TWindow*, const TCFileChoice& choice) override {
-    openAsked.push_back(choice);
-    return Choose();
-  }
-
- private:
-  std::optional<std::string> Choose() {
-    cwdWhenAsked.push_back(std::filesystem::current_path().string());
-    if (wanderTo) std::filesystem::current_path(*wanderTo);
-    return answer;
-  }
-};
 
 // Every test runs in a fresh user data folder and a fresh current directory,
 // with the file dialogs, message boxes and cursor recorded.

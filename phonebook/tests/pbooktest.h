@@ -2,15 +2,13 @@
 #pragma once
 
 #include "db/display.h"
+#include "db/tests/stovikfakes.h"
 #include "numbers/phonenumber.h"
 #include "phonebook/pbookdb.h"
 #include "platform/testdesktop/testdesktop.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,31 +33,6 @@ inline TCPhoneNumber Gate() { return Number("Pförtner", "", "", "12", 1); }
 inline std::string Whole(const TCPhoneNumber& n) {
   return n.Name + "|" + n.CountryCode + "|" + n.AreaCode + "|" + n.Number + "|" + std::to_string(n.Internal);
 }
-
-// Answers the file dialogs with a path of the suite folder, or cancels.
-class FakeFileChooser final : public TCFileChooser {
- public:
-  std::optional<std::string> answer;
-  std::optional<std::string> ChooseSaveFile(TWindow*, const TCFileChoice&) override { return answer; }
-  std::optional<std::string> ChooseOpenFile(TWindow*, const TCFileChoice&) override { return answer; }
-};
-
-// Limits the size of every file this process writes, while it lives: how a
-// write is made to fail.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &previous_);
-    ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = previous_;
-    limit.rlim_cur = bytes;
-    ::setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &previous_); }
-
- private:
-  rlimit previous_{};
-};
 
 class PBookTest : public ::testing::Test {
  protected:

@@ -1,13 +1,13 @@
 // The quick-dial panels over fun.db: set, get, delete and rename by category and button, the keys, CSV, damaged files.
 #include "db/csvfile.h"
 #include "db/display.h"
+#include "db/tests/stovikfakes.h"
 #include "platform/testdesktop/testdesktop.h"
 #include "quickdial/fundb.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,13 +42,6 @@ std::vector<TCFunRow> TwoPanels() {
 TS_DBImportExport g_allEntries[] = {
     {"Category", 0}, {"Button", 1}, {"Text", 2},   {"CountryCode", 3}, {"AreaCode", 4},
     {"Number", 5},   {"Internal", 6}, {"Colour", 7}, {"Font", 8},       {"", -1},
-};
-
-class FakeFileChooser final : public TCFileChooser {
- public:
-  std::optional<std::string> answer;
-  std::optional<std::string> ChooseSaveFile(TWindow*, const TCFileChoice&) override { return answer; }
-  std::optional<std::string> ChooseOpenFile(TWindow*, const TCFileChoice&) override { return answer; }
 };
 
 class FunDbTest : public ::testing::Test {
