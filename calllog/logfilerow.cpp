@@ -38,16 +38,6 @@ bool IsText(int n) { return Known(n) && n != TC_LogFileRow::kInternal; }
 
 TC_LogFileRow::TC_LogFileRow() { std::memset(m_body, 0, sizeof m_body); }
 
-TC_LogFileRow::TC_LogFileRow(const TC_LogFileRow& other) : TC_DbRowBase(other) {
-  std::memcpy(m_body, other.m_body, sizeof m_body);
-}
-
-TC_LogFileRow& TC_LogFileRow::operator=(const TC_LogFileRow& other) {
-  TC_DbRowBase::operator=(other);
-  std::memcpy(m_body, other.m_body, sizeof m_body);
-  return *this;
-}
-
 char* TC_LogFileRow::GetEntry(int n) const { return Known(n) ? m_body + kEntries[n].offset : nullptr; }
 
 std::int16_t TC_LogFileRow::GetSizeOfEntry(int n) const {

@@ -32,8 +32,8 @@ class TC_LogFileRow final : public TC_DbRowBase {
   };
 
   TC_LogFileRow();
-  TC_LogFileRow(const TC_LogFileRow& other);
-  TC_LogFileRow& operator=(const TC_LogFileRow& other);
+  TC_LogFileRow(const TC_LogFileRow& other) = default;
+  TC_LogFileRow& operator=(const TC_LogFileRow& other) = default;
   ~TC_LogFileRow() = default;
 
   char* Get() const override { return m_body; }

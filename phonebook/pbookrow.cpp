@@ -13,16 +13,6 @@ constexpr int kInternalOffset = 120;
 
 TCPBookRow::TCPBookRow() { std::memset(m_body, 0, sizeof m_body); }
 
-TCPBookRow::TCPBookRow(const TCPBookRow& other) : TC_DbRowBase(other) {
-  std::memcpy(m_body, other.m_body, sizeof m_body);
-}
-
-TCPBookRow& TCPBookRow::operator=(const TCPBookRow& other) {
-  TC_DbRowBase::operator=(other);
-  std::memcpy(m_body, other.m_body, sizeof m_body);
-  return *this;
-}
-
 char* TCPBookRow::GetEntry(int n) const {
   if (n >= kName && n <= kAreaCode) return m_body + n * kTextBytes;
   if (n == kInternal) return m_body + kInternalOffset;

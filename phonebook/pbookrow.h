@@ -17,8 +17,8 @@ class TCPBookRow final : public TC_DbRowBase {
   enum : int { kName = 0, kNumber = 1, kCountryCode = 2, kAreaCode = 3, kInternal = 4 };
 
   TCPBookRow();
-  TCPBookRow(const TCPBookRow& other);
-  TCPBookRow& operator=(const TCPBookRow& other);
+  TCPBookRow(const TCPBookRow& other) = default;
+  TCPBookRow& operator=(const TCPBookRow& other) = default;
   ~TCPBookRow() = default;
 
   char* Get() const override { return m_body; }

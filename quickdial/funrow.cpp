@@ -48,16 +48,6 @@ TCFunRow::TCFunRow(std::string_view category, int button, std::string_view text,
   SetFont(font);
 }
 
-TCFunRow::TCFunRow(const TCFunRow& other) : TC_DbRowBase(other) {
-  std::memcpy(m_body, other.m_body, sizeof m_body);
-}
-
-TCFunRow& TCFunRow::operator=(const TCFunRow& other) {
-  TC_DbRowBase::operator=(other);
-  std::memcpy(m_body, other.m_body, sizeof m_body);
-  return *this;
-}
-
 char* TCFunRow::GetEntry(int n) const { return Known(n) ? m_body + kEntries[n].offset : nullptr; }
 
 std::int16_t TCFunRow::GetSizeOfEntry(int n) const {

@@ -34,8 +34,8 @@ class TCFunRow final : public TC_DbRowBase {
   TCFunRow(std::string_view category, int button, std::string_view text, std::string_view countryCode,
            std::string_view areaCode, std::string_view number, int internal, unsigned long color,
            const LOGFONT& font);
-  TCFunRow(const TCFunRow& other);
-  TCFunRow& operator=(const TCFunRow& other);
+  TCFunRow(const TCFunRow& other) = default;
+  TCFunRow& operator=(const TCFunRow& other) = default;
   ~TCFunRow() = default;
 
   char* Get() const override { return m_body; }
