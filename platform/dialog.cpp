@@ -3,6 +3,7 @@
 
 #include "platform/controlclasses.h"
 #include "platform/gdi.h"
+#include "platform/menu.h"
 #include "platform/sessionstate.h"
 
 #include <algorithm>
@@ -310,6 +311,7 @@ HWND CreateDialogWindow(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DL
     if (owned) DeleteObject(font);
     return 0;
   }
+  if (t->menu && !(t->style & WS_CHILD)) SetMenu(hwnd, LoadMenu(instance, t->menu));
   Dialog* d = g_dialogs.Make(hwnd);
   d->proc = proc;
   d->font = font;

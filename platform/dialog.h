@@ -65,6 +65,7 @@ struct DLGTEMPLATE {
   std::span<const DLGITEMTEMPLATE> items;
   LPCSTR className = nullptr;        // null: WC_DIALOG
   DWORD exStyle = 0;
+  LPCSTR menu = nullptr;             // a menu template of the module for the dialog's bar
 };
 
 // A template as a resource of the module (type RT_DIALOG).

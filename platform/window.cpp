@@ -4,6 +4,7 @@
 #include "platform/display.h"
 #include "platform/gdi.h"
 #include "platform/kernel.h"
+#include "platform/menu.h"
 #include "platform/user.h"
 
 #include <algorithm>
@@ -251,6 +252,12 @@ LRESULT DefWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return w ? static_cast<LRESULT>(w->title.size()) : 0;
     }
     case WM_QUERYENDSESSION: return TRUE;
+    case WM_SYSCHAR:
+    case WM_SYSKEYDOWN:
+    case WM_SYSCOMMAND:
+    case WM_NCDESTROY:
+      // Menu keys, system commands, and the window's menus going with it.
+      return DefMenuProc(hwnd, message, wParam, lParam);
     case WM_PAINT: {
       PAINTSTRUCT ps;
       BeginPaint(hwnd, &ps);

@@ -3,6 +3,7 @@
 
 #include "platform/controls.h"
 #include "platform/display.h"
+#include "platform/menu.h"
 #include "platform/kernel.h"
 #include "platform/paths.h"
 
@@ -340,6 +341,18 @@ std::string TestDesktop::Text(HWND hwnd) {
   int got = GetWindowText(hwnd, text.data(), n + 1);
   text.resize(static_cast<std::size_t>(std::max(got, 0)));
   return text;
+}
+
+std::vector<HWND> TestDesktop::OpenMenus() { return telva::OpenMenus(); }
+
+void TestDesktop::PickMenuItem(HWND popup, int position) {
+  RECT r;
+  if (!MenuItemRect(popup, position, &r)) {
+    ADD_FAILURE() << "menu " << popup << " has no item " << position;
+    return;
+  }
+  MouseMove(popup, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  MouseUp(popup, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
 bool TestDesktop::Shows(HWND hwnd) {

@@ -107,6 +107,9 @@ class TestDesktop : public SessionObserver {
   // A click on an item of a list box (scrolled into view first), or, for a
   // combo box, a click that opens its list and one on the item.
   void SelectItem(HWND list, int index);
+  // The pop-up menus open now (the deepest last), and a click on an item of one.
+  static std::vector<HWND> OpenMenus();
+  void PickMenuItem(HWND popup, int position);
   // A window's text: a control's caption or an edit's content.
   static std::string Text(HWND hwnd);
   // Whether the window can be seen on the screen (its widget shows).
