@@ -13,65 +13,6 @@ namespace {
 using simtest::FindSelBusy;
 using Lines = std::vector<std::string>;
 
-// A program of the session with one line layer object, serving its
-// messages; jobs run in its task and may wait (a dial waits for the person).
-class TProgram {
- public:
-  explicit TProgram(std::string name) : name_(std::move(name)) {}
-  ~TProgram() { Quit(); }
-
-  void Start(telva::TestDesktop& desk) {
-    desk_ = &desk;
-    task_ = telva::StartTask(name_, [this] {
-      layer = new linetest::TLoggingKabloer(name_.c_str());
-      layer->Create();
-      MSG m;
-      while (GetMessage(&m, 0, 0, 0)) {
-        if (m.hwnd == 0 && m.message == kRun) {
-          auto* job = reinterpret_cast<Job*>(m.lParam);
-          job->fn();
-          job->done = true;
-          continue;
-        }
-        DispatchMessage(&m);
-      }
-      delete layer;
-      layer = nullptr;
-      return 0;
-    });
-    desk.RunUntilIdle();
-  }
-
-  // Runs fn in the program's task; whether it finished once the session is idle.
-  bool Begin(std::function<void()> fn) {
-    jobs_.push_back(Job{std::move(fn), false});
-    PostAppMessage(task_, kRun, 0, reinterpret_cast<LPARAM>(&jobs_.back()));
-    desk_->RunUntilIdle();
-    return jobs_.back().done;
-  }
-  void Do(std::function<void()> fn) { ASSERT_TRUE(Begin(std::move(fn))); }
-  bool LastDone() const { return !jobs_.empty() && jobs_.back().done; }
-
-  void Quit() {
-    if (!task_ || !telva::TaskAlive(task_)) return;
-    PostAppMessage(task_, WM_QUIT, 0, 0);
-    desk_->RunUntilIdle();
-  }
-
-  linetest::TLoggingKabloer* layer = nullptr;
-
- private:
-  struct Job {
-    std::function<void()> fn;
-    bool done;
-  };
-  static constexpr UINT kRun = WM_USER + 0x302;
-  std::string name_;
-  telva::TestDesktop* desk_ = nullptr;
-  HTASK task_ = 0;
-  std::list<Job> jobs_;
-};
-
 // The callbacks the program's object heard, in order.
 Lines Callbacks() {
   Lines out;
@@ -112,7 +53,7 @@ class EndToEndTest : public ::testing::Test {
   }
 
   telva::TestDesktop desk;
-  TProgram kui{"KUI"};
+  linetest::LineProgram kui{"KUI"};
   HWND window = 0;
   int dialAnswer = 1;
 };

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -101,7 +102,8 @@ class TLoggingKabloer : public TC_Kabloer {
 };
 
 // A program of the session that holds one line layer object in its own task
-// and serves its messages until it is told to quit.
+// and serves its messages until it is told to quit; steps of a test run in
+// that task and may wait there (a dial waits for the person).
 class LineProgram {
  public:
   explicit LineProgram(std::string name) : name_(std::move(name)) {}
@@ -116,7 +118,9 @@ class LineProgram {
       MSG m;
       while (GetMessage(&m, 0, 0, 0)) {
         if (m.hwnd == 0 && m.message == kRun) {
-          (*reinterpret_cast<std::function<void()>*>(m.lParam))();
+          auto* job = reinterpret_cast<Job*>(m.lParam);
+          job->fn();
+          job->done = true;
           continue;
         }
         DispatchMessage(&m);
@@ -128,11 +132,16 @@ class LineProgram {
     desk.RunUntilIdle();
   }
 
-  // Runs fn in the program's task and waits until it has run.
-  void Do(std::function<void()> fn) {
-    PostAppMessage(task_, kRun, 0, reinterpret_cast<LPARAM>(&fn));
+  // Runs fn in the program's task; answers whether it has finished once the session is idle.
+  bool Begin(std::function<void()> fn) {
+    jobs_.push_back(Job{std::move(fn), false});
+    PostAppMessage(task_, kRun, 0, reinterpret_cast<LPARAM>(&jobs_.back()));
     desk_->RunUntilIdle();
+    return jobs_.back().done;
   }
+  // Runs fn in the program's task, which must finish it before the session is idle.
+  void Do(std::function<void()> fn) { ASSERT_TRUE(Begin(std::move(fn))); }
+  bool LastDone() const { return !jobs_.empty() && jobs_.back().done; }
 
   // The program ends: its object is destroyed in its task.
   void Quit() {
@@ -147,10 +156,15 @@ class LineProgram {
   TLoggingKabloer* layer = nullptr;
 
  private:
+  struct Job {
+    std::function<void()> fn;
+    bool done;
+  };
   static constexpr UINT kRun = WM_USER + 0x300;
   std::string name_;
   telva::TestDesktop* desk_ = nullptr;
   HTASK task_ = 0;
+  std::list<Job> jobs_;
 };
 
 // A session whose Fantel.Ini names the test backend, with that backend's
