@@ -146,14 +146,6 @@ class NumberDialogTest : public EditDialogsTest {
     n.Name = "Anna Berg";
     return n;
   }
-  void ExpectSame(const TCPhoneNumber& a, const TCPhoneNumber& b) {
-    EXPECT_EQ(a.Name, b.Name);
-    EXPECT_EQ(a.CountryCode, b.CountryCode);
-    EXPECT_EQ(a.AreaCode, b.AreaCode);
-    EXPECT_EQ(a.Number, b.Number);
-    EXPECT_EQ(a.Internal, b.Internal);
-    EXPECT_EQ(a.OutsideLineOnly, b.OutsideLineOnly);
-  }
   // Opens the dialog on number_ in the program's task.
   HWND Open(const char* caption = "Edit Phone Number") {
     StartProgram([this] { result_ = number_.Edit(nullptr); });
@@ -269,7 +261,7 @@ TEST_F(NumberDialogTest, OkWritesTheFieldsIntoTheNumber) {
   EXPECT_EQ(result_, IDOK);
   TCPhoneNumber want("44", "20", "7946 0000", 0, 1);  // not shown, so kept
   want.Name = "Bernd Çelik";
-  ExpectSame(number_, want);
+  ExpectSameNumber(number_, want);
   EXPECT_TRUE(desk.Boxes().empty());
 }
 
@@ -308,7 +300,7 @@ TEST_F(NumberDialogTest, CancelLeavesTheNumberUnchanged) {
   desk.Press(dialog, IDCANCEL);
   ASSERT_TRUE(ProgramEnded());
   EXPECT_EQ(result_, IDCANCEL);
-  ExpectSame(number_, Anna());
+  ExpectSameNumber(number_, Anna());
 }
 
 TEST_F(NumberDialogTest, ARefusedOkThenCancelLeavesTheNumberUnchanged) {
@@ -325,14 +317,14 @@ TEST_F(NumberDialogTest, ARefusedOkThenCancelLeavesTheNumberUnchanged) {
   desk.Press(dialog, IDOK);
   EXPECT_FALSE(ProgramEnded());
   ExpectInvalidBoxes(1, "OK");
-  ExpectSame(number_, before);
+  ExpectSameNumber(number_, before);
   // The refused edit keeps its text, the others what was typed.
   EXPECT_EQ(Text(dialog, 104), "Hallo");
   EXPECT_EQ(Text(dialog, 101), "Bernd");
   desk.Press(dialog, IDCANCEL);
   ASSERT_TRUE(ProgramEnded());
   EXPECT_EQ(result_, IDCANCEL);
-  ExpectSame(number_, before);
+  ExpectSameNumber(number_, before);
 }
 
 TEST_F(NumberDialogTest, FieldsHoldAtMost99Bytes) {
@@ -365,7 +357,7 @@ TEST_F(NumberDialogTest, HelpAsksForTheNumberTopic) {
   EXPECT_FALSE(ProgramEnded());
   desk.Press(dialog, IDCANCEL);
   EXPECT_TRUE(ProgramEnded());
-  ExpectSame(number_, Anna());
+  ExpectSameNumber(number_, Anna());
 }
 
 // --- The profile edit dialog ------------------------------------------------------------
@@ -379,17 +371,6 @@ class ProfileDialogTest : public EditDialogsTest {
     p.RingingWave = 1;
     p.ExternCount = 4;
     return p;
-  }
-  void ExpectSame(const TCUserProfile& a, const TCUserProfile& b) {
-    EXPECT_EQ(a.Id, b.Id);
-    EXPECT_EQ(a.Description, b.Description);
-    EXPECT_EQ(a.Prefix, b.Prefix);
-    EXPECT_EQ(a.LongDistance, b.LongDistance);
-    EXPECT_EQ(a.International, b.International);
-    EXPECT_EQ(a.Area, b.Area);
-    EXPECT_EQ(a.Country, b.Country);
-    EXPECT_EQ(a.RingingWave, b.RingingWave);
-    EXPECT_EQ(a.ExternCount, b.ExternCount);
   }
   HWND Open(const char* caption = "User Profile") {
     StartProgram([this] { result_ = profile_.Edit(nullptr); });
@@ -472,7 +453,7 @@ TEST_F(ProfileDialogTest, LettersTypedIntoTheCodeEditsAreRefusedWithTheBox) {
   desk.Screenshot(dialog, "edit-profile-typed");
   desk.Press(dialog, IDCANCEL);
   EXPECT_TRUE(ProgramEnded());
-  ExpectSame(profile_, Office());
+  ExpectSameProfile(profile_, Office());
 }
 
 TEST_F(ProfileDialogTest, OkWritesTheFieldsIntoTheProfileButNotTheIni) {
@@ -493,7 +474,7 @@ TEST_F(ProfileDialogTest, OkWritesTheFieldsIntoTheProfileButNotTheIni) {
   want.International = "011";
   want.Area = "212";
   want.Country = "1";
-  ExpectSame(profile_, want);
+  ExpectSameProfile(profile_, want);
   EXPECT_FALSE(telva::TestDesktop::FileExists(desk.WindowsDir() + "/telva.ini"));
   EXPECT_TRUE(desk.Boxes().empty());
 }
@@ -536,7 +517,7 @@ TEST_F(ProfileDialogTest, CancelLeavesTheProfileUnchanged) {
   desk.Press(dialog, IDCANCEL);
   ASSERT_TRUE(ProgramEnded());
   EXPECT_EQ(result_, IDCANCEL);
-  ExpectSame(profile_, Office());
+  ExpectSameProfile(profile_, Office());
 }
 
 TEST_F(ProfileDialogTest, ARefusedOkThenCancelLeavesTheProfileUnchanged) {
@@ -551,12 +532,12 @@ TEST_F(ProfileDialogTest, ARefusedOkThenCancelLeavesTheProfileUnchanged) {
   desk.Press(dialog, IDOK);
   EXPECT_FALSE(ProgramEnded());
   ExpectInvalidBoxes(1, "OK");
-  ExpectSame(profile_, before);
+  ExpectSameProfile(profile_, before);
   EXPECT_EQ(Text(dialog, 106), "4x9");
   EXPECT_EQ(Text(dialog, 101), "Zuhause");
   desk.Press(dialog, IDCANCEL);
   ASSERT_TRUE(ProgramEnded());
-  ExpectSame(profile_, before);
+  ExpectSameProfile(profile_, before);
 }
 
 TEST_F(ProfileDialogTest, HelpAsksForTheSetupTopic) {

@@ -45,6 +45,28 @@ inline TCUserProfile MakeProfile(const ProfileTexts& t) {
   return p;
 }
 
+// Field by field, so that a failure names the field.
+inline void ExpectSameNumber(const TCPhoneNumber& got, const TCPhoneNumber& want) {
+  EXPECT_EQ(got.Name, want.Name);
+  EXPECT_EQ(got.CountryCode, want.CountryCode);
+  EXPECT_EQ(got.AreaCode, want.AreaCode);
+  EXPECT_EQ(got.Number, want.Number);
+  EXPECT_EQ(got.Internal, want.Internal);
+  EXPECT_EQ(got.OutsideLineOnly, want.OutsideLineOnly);
+}
+
+inline void ExpectSameProfile(const TCUserProfile& got, const TCUserProfile& want) {
+  EXPECT_EQ(got.Id, want.Id);
+  EXPECT_EQ(got.Description, want.Description);
+  EXPECT_EQ(got.Prefix, want.Prefix);
+  EXPECT_EQ(got.LongDistance, want.LongDistance);
+  EXPECT_EQ(got.International, want.International);
+  EXPECT_EQ(got.Area, want.Area);
+  EXPECT_EQ(got.Country, want.Country);
+  EXPECT_EQ(got.RingingWave, want.RingingWave);
+  EXPECT_EQ(got.ExternCount, want.ExternCount);
+}
+
 // Every test starts as a fresh user data folder does: Digitra's load hook has
 // put the shipped tables of the program folder into the suite folder.
 class NumbersTest : public ::testing::Test {

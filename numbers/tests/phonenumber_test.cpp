@@ -36,15 +36,6 @@ TCPhoneNumber Named(const char* name, const char* country, const char* area, con
   return n;
 }
 
-void ExpectSameNumber(const TCPhoneNumber& got, const TCPhoneNumber& want) {
-  EXPECT_EQ(got.Name, want.Name);
-  EXPECT_EQ(got.CountryCode, want.CountryCode);
-  EXPECT_EQ(got.AreaCode, want.AreaCode);
-  EXPECT_EQ(got.Number, want.Number);
-  EXPECT_EQ(got.Internal, want.Internal);
-  EXPECT_EQ(got.OutsideLineOnly, want.OutsideLineOnly);
-}
-
 // The controller's part: answers the profile question with its own profile.
 class TCProfileOwner : public TWindow {
  public:

@@ -21,18 +21,6 @@ class UserProfileTest : public NumbersTest {
   }
 };
 
-void ExpectSameProfile(const TCUserProfile& a, const TCUserProfile& b) {
-  EXPECT_EQ(a.Id, b.Id);
-  EXPECT_EQ(a.Description, b.Description);
-  EXPECT_EQ(a.Prefix, b.Prefix);
-  EXPECT_EQ(a.LongDistance, b.LongDistance);
-  EXPECT_EQ(a.International, b.International);
-  EXPECT_EQ(a.Area, b.Area);
-  EXPECT_EQ(a.Country, b.Country);
-  EXPECT_EQ(a.RingingWave, b.RingingWave);
-  EXPECT_EQ(a.ExternCount, b.ExternCount);
-}
-
 TCUserProfile Office() {
   TCUserProfile p;
   p.Id = "2";
