@@ -39,6 +39,7 @@ struct ListBox {
   std::vector<int> tabs;  // dialog units
   int extent = 0;         // horizontal extent in pixels
   HFONT font = 0;
+  int fontHeight = 0;     // the font's item height, 0 until measured
   bool redraw = true;
   bool tracking = false;  // the mouse selects while the button is down
   ScrollPress press;
@@ -64,7 +65,10 @@ TEXTMETRIC Metrics(const ListBox* l) {
   return tm;
 }
 
-int FontItemHeight(const ListBox* l) { return Metrics(l).tmHeight + 3; }
+int FontItemHeight(const ListBox* l) {
+  if (!l->fontHeight) const_cast<ListBox*>(l)->fontHeight = Metrics(l).tmHeight + 3;
+  return l->fontHeight;
+}
 
 int HeightOf(HWND hwnd, const ListBox* l, int index) {
   if ((StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) && index >= 0 && index < Count(l) && l->items[index].height > 0)
@@ -73,6 +77,7 @@ int HeightOf(HWND hwnd, const ListBox* l, int index) {
 }
 
 int TotalHeight(HWND hwnd, const ListBox* l) {
+  if (!(StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE)) return Count(l) * HeightOf(hwnd, l, -1);
   int h = 0;
   for (int i = 0; i < Count(l); ++i) h += HeightOf(hwnd, l, i);
   return h;
@@ -595,6 +600,7 @@ LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) 
       return 0;
     case WM_SETFONT:
       l->font = static_cast<HFONT>(wParam);
+      l->fontHeight = 0;
       if (style & LBS_OWNERDRAWFIXED) MeasureItem(hwnd, l, -1);
       Repaint(hwnd, l);
       return 0;
