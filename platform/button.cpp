@@ -31,9 +31,12 @@ bool IsCheck(DWORD type) {
 }
 bool IsRadio(DWORD type) { return type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON; }
 
+// Qt's buttons read "&" as a mark of their own: what shows is escaped for them.
+QString ShownText(const std::string& text) { return WithoutMnemonic(text).replace("&", "&&"); }
+
 QWidget* MakeWidget(Window* w, QWidget* parent) {
   DWORD type = w->style & BS_TYPEMASK;
-  QString text = WithoutMnemonic(w->title);
+  QString text = ShownText(w->title);
   QWidget* widget = nullptr;
   if (type == BS_OWNERDRAW) return nullptr;  // the parent paints it
   if (IsCheck(type)) {
@@ -156,7 +159,7 @@ LRESULT CALLBACK ButtonProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SETTEXT: {
       LRESULT r = DefWindowProc(hwnd, msg, wParam, lParam);
-      QString text = WithoutMnemonic(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
+      QString text = ShownText(lParam ? reinterpret_cast<LPCSTR>(lParam) : "");
       if (auto* group = qobject_cast<QGroupBox*>(WidgetOf(hwnd))) group->setTitle(text);
       else if (QAbstractButton* q = QtButton(hwnd)) q->setText(text);
       DrawNow(hwnd, ODA_DRAWENTIRE);
