@@ -8,8 +8,6 @@
 #include "platform/module.h"
 #include "platform/owl/module.h"
 
-#include <memory>
-
 namespace {
 
 const TStringResource kStrings[] = {

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <vector>
 
 namespace {
 

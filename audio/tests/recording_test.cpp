@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
-
 using namespace audiotest;
 using telva::TestDesktop;
 

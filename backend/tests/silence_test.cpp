@@ -4,7 +4,6 @@
 #include "backend/tests/simtest.h"
 #include "tones/tests/signal.h"
 
-#include <cstring>
 #include <map>
 
 namespace {

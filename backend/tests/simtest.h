@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <functional>
 #include <list>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>

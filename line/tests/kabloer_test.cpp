@@ -3,8 +3,6 @@
 #include "numbers/phonenumber.h"
 #include "numbers/userprofile.h"
 
-#include <cstring>
-
 namespace {
 
 using linetest::Heard;
