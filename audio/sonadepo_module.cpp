@@ -20,7 +20,7 @@ TModuleDeclaration g_declaration("Sonadepo", {}, {}, TModuleHooks{
     if (!g_module) g_module = new TModule("Sonadepo", instance);
     return 1;
   },
-  [](int) { return 1; },
+  nullptr,
 });
 
 }  // namespace
