@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -333,9 +334,10 @@ TEST(CadenceLongRun, PhasesStayExactAfterTenHours) {
 // --- Settings file ----------------------------------------------------------
 
 TEST(CadenceIni, RangesAndThresholdsComeFromSectionCalcCadence) {
-  std::filesystem::path home = std::filesystem::temp_directory_path() / "tones-cadence-ini";
-  std::filesystem::remove_all(home);
-  std::filesystem::create_directories(home);
+  // A folder of its own: the tests of this program run side by side.
+  std::string pattern = (std::filesystem::temp_directory_path() / "tones-cadence-ini-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  std::filesystem::path home = pattern;
   SetTelvaHome(home.string());
   std::ofstream(std::filesystem::path(WindowsDirectory()) / "filter.ini")
       << "[CalcCadence]\nBusy3OnMin=200\nbusy3onmax=300\nThresHi=1500\nThresLo=1000\n";

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -388,10 +389,10 @@ TEST(DtmfInit, InitAgainRebuildsForTheNewFragment) {
 class DtmfIni : public ::testing::Test {
  protected:
   void SetUp() override {
-    home_ = std::filesystem::temp_directory_path() /
-            ("tones-dtmf-ini-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::remove_all(home_);
-    std::filesystem::create_directories(home_);
+    // A folder of its own: the tests of this program run side by side.
+    std::string pattern = (std::filesystem::temp_directory_path() / "tones-dtmf-ini-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    home_ = pattern;
     SetTelvaHome(home_.string());
   }
   void TearDown() override {
