@@ -2,7 +2,7 @@
 #include "calllog/dblogfile.h"
 #include "db/csvfile.h"
 #include "db/display.h"
-#include "db/tests/stovikfakes.h"
+#include "db/tests/stoviktest.h"
 #include "platform/testdesktop/testdesktop.h"
 
 #include <gtest/gtest.h>
@@ -57,19 +57,11 @@ TS_DBImportExport g_exportTable[] = {
     {"WaveFile", 9}, {"Charge", 14},      {"", -1},
 };
 
-class DbLogFileTest : public ::testing::Test {
+class DbLogFileTest : public StovikDisplayTest {
  protected:
-  static inline std::vector<std::string> messages;
-
-  void SetUp() override {
-    messages.clear();
-    SetFileChooser(&chooser);
-    SetStovikMessageBox([](TWindow*, const char* text) { messages.push_back(text); });
-  }
   void TearDown() override {
     log.DbClose();
-    SetFileChooser(nullptr);
-    SetStovikMessageBox(nullptr);
+    StovikDisplayTest::TearDown();
   }
 
   std::string SuitePath(const std::string& name) const { return desk.SuiteDir() + "/" + name; }
@@ -89,7 +81,6 @@ class DbLogFileTest : public ::testing::Test {
   }
 
   telva::TestDesktop desk;
-  FakeFileChooser chooser;
   TCDbLogFile log;
 };
 

@@ -15,7 +15,7 @@
 
 #include "db/display.h"
 #include "db/row.h"
-#include "db/tests/stovikfakes.h"
+#include "db/tests/stoviktest.h"
 #include "platform/paths.h"
 
 // 16-byte body: number char[6] at 0 (entry 1), name char[8] at 6 (entry 0),
@@ -118,9 +118,8 @@ inline void WriteBytes(const std::string& hostPath, const std::vector<char>& byt
 
 // Every test runs in a fresh user data folder and a fresh current directory,
 // with the file dialogs, message boxes and cursor recorded.
-class DbTest : public ::testing::Test {
+class DbTest : public StovikDisplayTest {
  protected:
-  static inline std::vector<std::string> messages;
   static inline std::vector<bool> cursors;
 
   void SetUp() override {
@@ -132,16 +131,13 @@ class DbTest : public ::testing::Test {
     ::setenv("TELVA_HOME", (root + "/home").c_str(), 1);
     previousDirectory = std::filesystem::current_path();
     std::filesystem::current_path(root + "/work");
-    messages.clear();
+    StovikDisplayTest::SetUp();
     cursors.clear();
-    SetFileChooser(&chooser);
-    SetStovikMessageBox([](TWindow*, const char* text) { messages.push_back(text); });
     SetStovikWaitCursor([](bool wait) { cursors.push_back(wait); });
   }
 
   void TearDown() override {
-    SetFileChooser(nullptr);
-    SetStovikMessageBox(nullptr);
+    StovikDisplayTest::TearDown();
     SetStovikWaitCursor(nullptr);
     std::filesystem::current_path(previousDirectory);
     std::error_code ignored;
@@ -166,5 +162,4 @@ class DbTest : public ::testing::Test {
 
   std::string root;
   std::filesystem::path previousDirectory;
-  FakeFileChooser chooser;
 };

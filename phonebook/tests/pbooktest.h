@@ -2,7 +2,7 @@
 #pragma once
 
 #include "db/display.h"
-#include "db/tests/stovikfakes.h"
+#include "db/tests/stoviktest.h"
 #include "numbers/phonenumber.h"
 #include "phonebook/pbookdb.h"
 #include "platform/testdesktop/testdesktop.h"
@@ -34,19 +34,11 @@ inline std::string Whole(const TCPhoneNumber& n) {
   return n.Name + "|" + n.CountryCode + "|" + n.AreaCode + "|" + n.Number + "|" + std::to_string(n.Internal);
 }
 
-class PBookTest : public ::testing::Test {
+class PBookTest : public StovikDisplayTest {
  protected:
-  static inline std::vector<std::string> messages;
-
-  void SetUp() override {
-    messages.clear();
-    SetFileChooser(&chooser);
-    SetStovikMessageBox([](TWindow*, const char* text) { messages.push_back(text); });
-  }
   void TearDown() override {
     db.DbClose();
-    SetFileChooser(nullptr);
-    SetStovikMessageBox(nullptr);
+    StovikDisplayTest::TearDown();
   }
 
   std::string SuitePath(const std::string& name) const { return desk.SuiteDir() + "/" + name; }
@@ -64,7 +56,6 @@ class PBookTest : public ::testing::Test {
   }
 
   telva::TestDesktop desk;
-  FakeFileChooser chooser;
   TCPBookDb db;
 };
 

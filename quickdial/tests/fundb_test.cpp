@@ -1,7 +1,7 @@
 // The quick-dial panels over fun.db: set, get, delete and rename by category and button, the keys, CSV, damaged files.
 #include "db/csvfile.h"
 #include "db/display.h"
-#include "db/tests/stovikfakes.h"
+#include "db/tests/stoviktest.h"
 #include "platform/testdesktop/testdesktop.h"
 #include "quickdial/fundb.h"
 
@@ -44,16 +44,11 @@ TS_DBImportExport g_allEntries[] = {
     {"Number", 5},   {"Internal", 6}, {"Colour", 7}, {"Font", 8},       {"", -1},
 };
 
-class FunDbTest : public ::testing::Test {
+class FunDbTest : public StovikDisplayTest {
  protected:
-  void SetUp() override {
-    SetFileChooser(&chooser);
-    SetStovikMessageBox([](TWindow*, const char*) {});
-  }
   void TearDown() override {
     db.Close();
-    SetFileChooser(nullptr);
-    SetStovikMessageBox(nullptr);
+    StovikDisplayTest::TearDown();
   }
 
   std::string SuitePath(const std::string& name) const { return desk.SuiteDir() + "/" + name; }
@@ -80,7 +75,6 @@ class FunDbTest : public ::testing::Test {
   }
 
   telva::TestDesktop desk;
-  FakeFileChooser chooser;
   TCFunDb db;
 };
 

@@ -1,8 +1,9 @@
-// Stand-ins the tests of the record database and of its wrappers share: a file chooser that answers a given path, and a file size limit that makes writes fail.
+// What the tests of the record database and of its wrappers share: a file chooser that answers a given path, a file size limit that makes writes fail, and a fixture that routes the dialogs and boxes to them.
 #pragma once
 
 #include "db/display.h"
 
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
@@ -52,4 +53,23 @@ class FileSizeLimit {
 
  private:
   rlimit m_previous{};
+};
+
+// While a test runs, the file dialogs are answered by `chooser` and the
+// texts of the boxes are kept in `messages`.
+class StovikDisplayTest : public ::testing::Test {
+ protected:
+  static inline std::vector<std::string> messages;
+
+  void SetUp() override {
+    messages.clear();
+    SetFileChooser(&chooser);
+    SetStovikMessageBox([](TWindow*, const char* text) { messages.push_back(text); });
+  }
+  void TearDown() override {
+    SetFileChooser(nullptr);
+    SetStovikMessageBox(nullptr);
+  }
+
+  FakeFileChooser chooser;
 };
