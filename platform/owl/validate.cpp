@@ -17,8 +17,8 @@ std::vector<char32_t> CharsOf(const char* text) {
 
 }  // namespace
 
-TCharSet::TCharSet(const char* spec) {
-  std::vector<char32_t> c = CharsOf(spec);
+TCharSet::TCharSet(const char* allowed) {
+  std::vector<char32_t> c = CharsOf(allowed);
   for (std::size_t i = 0; i < c.size(); ++i) {
     if (i + 2 < c.size() && c[i + 1] == '-') {
       Enable(c[i], c[i + 2]);

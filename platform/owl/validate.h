@@ -18,7 +18,7 @@
 class TCharSet {
  public:
   TCharSet() = default;
-  TCharSet(const char* spec);  // NOLINT: made from the allowed set's text, as the validators are
+  TCharSet(const char* allowed);  // NOLINT: made from the allowed set's text, as the validators are
   bool Has(char32_t c) const;
   void Enable(char32_t first, char32_t last);
 
