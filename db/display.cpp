@@ -1,4 +1,4 @@
-// What CSV export and import ask of the display, with defaults until the platform's dialogs exist.
+// The old stand-in for the file dialogs, box and cursor of CSV export and import, no longer asked by export and import.
 #include "db/display.h"
 
 #include "platform/owl/window.h"

@@ -1,4 +1,4 @@
-// What CSV export and import ask of the display: the file dialogs, a message box and the wait cursor.
+// The old stand-in for the file dialogs, box and cursor of CSV export and import; export and import use the platform now, and this stays only until the code that still includes it has moved on.
 #pragma once
 
 #include <cstdint>

@@ -1,46 +1,67 @@
 // CSV export and import of a record database through the file dialogs.
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "db/csvfile.h"
 #include "db/directorsaver.h"
-#include "db/display.h"
 #include "db/stovik.h"
+#include "platform/cursor.h"
+#include "platform/owl/commondialogs.h"
+#include "platform/paths.h"
+#include "platform/user.h"
 
 namespace {
 
 constexpr const char* kCsvFilter = "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*|";
 constexpr const char* kCsvExtension = "csv";
 
+// The file picked in the save or open dialog, as a path of this system;
+// nothing when the user cancelled.
+std::optional<std::string> ChooseCsvFile(TWindow* parent, bool save) {
+  const DWORD flags = OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : 0);
+  TOpenSaveDialog::TData data(flags, kCsvFilter, nullptr, "", kCsvExtension);
+  const int answer = save ? TFileSaveDialog(parent, data).Execute() : TFileOpenDialog(parent, data).Execute();
+  if (answer != IDOK) return std::nullopt;
+  return MapDosPath(data.FileName);
+}
+
+// A box owned by the parent window, with the default caption.
+void ShowMessage(TWindow* parent, const char* text) {
+  ::MessageBox(parent ? parent->GetHandle() : 0, text, nullptr, MB_OK);
+}
+
+void ShowWaitCursor() { SetCursor(LoadCursor(0, IDC_WAIT)); }
+void ShowArrowCursor() { SetCursor(LoadCursor(0, IDC_ARROW)); }
+
 }  // namespace
 
 std::int16_t TC_Stovik::Export(TWindow* parent, TS_DBImportExport* table) {
-  const TCFileChoice choice{kCsvFilter, kCsvExtension, "", "",
-                            kChooseHideReadOnly | kChooseOverwritePrompt | kChoosePathMustExist};
   TCDirectorSaver saver(1);
-  const auto path = FileChooser().ChooseSaveFile(parent, choice);
+  const auto path = ChooseCsvFile(parent, true);
   if (!path) return 1;
 
   // Opening the database itself for writing would empty it.
   if (m_file.IsSameFileAs(*path)) {
-    StovikMessageBox(parent, "File open error");
+    ShowMessage(parent, "File open error");
     return 2;
   }
   TC_ExportFile file(*path, table);
   if (!file.IsOpen()) {
-    StovikMessageBox(parent, "File open error");
+    ShowMessage(parent, "File open error");
     return 2;
   }
 
-  StovikWaitCursor(true);
+  ShowWaitCursor();
   std::int16_t written = 0;
   for (auto code = IterStart(); code == kStovikRead && written == 0; code = MoveToNextRow())
     written = file.RowOperation(kCsvFormat, m_row);
-  StovikWaitCursor(false);
+  ShowArrowCursor();
 
   std::int16_t answer = 0;
   if (written != 0) {
-    StovikMessageBox(parent, "Export failed");
+    ShowMessage(parent, "Export failed");
     answer = 3;
   }
   file.Close();
@@ -49,18 +70,17 @@ std::int16_t TC_Stovik::Export(TWindow* parent, TS_DBImportExport* table) {
 
 std::int16_t TC_Stovik::Import(TWindow* parent, TC_DbRowBase* row, TS_DBImportExport* table) {
   TCDirectorSaver saver(1);
-  const TCFileChoice choice{kCsvFilter, kCsvExtension, "", "", kChooseHideReadOnly | kChoosePathMustExist};
-  const auto path = FileChooser().ChooseOpenFile(parent, choice);
+  const auto path = ChooseCsvFile(parent, false);
   if (!path) return 1;
   saver.Restore();
 
   TC_ImportFile file(*path, table);
   if (!file.IsOpen()) {
-    StovikMessageBox(parent, "File open error");
+    ShowMessage(parent, "File open error");
     return 2;
   }
 
-  StovikWaitCursor(true);
+  ShowWaitCursor();
   // Every line is read before the database is touched, so that a file that
   // turns out to be wrong leaves the database as it was.
   const std::size_t size = row ? static_cast<std::size_t>(row->GetSize()) : 0;
@@ -73,7 +93,7 @@ std::int16_t TC_Stovik::Import(TWindow* parent, TC_DbRowBase* row, TS_DBImportEx
   }
 
   if (status == 1) {
-    StovikMessageBox(parent, "Wrong Format");
+    ShowMessage(parent, "Wrong Format");
   } else if (status == 0 || status == 2) {
     // The rows read replace the database (with a line cut off by the end of
     // the file, those before it). The previous file stays whole as the backup.
@@ -86,11 +106,11 @@ std::int16_t TC_Stovik::Import(TWindow* parent, TC_DbRowBase* row, TS_DBImportEx
       return true;
     });
     if (replaced == kStovikNotReplaced || replaced == kStovikNotUsable) {
-      StovikMessageBox(parent, "Import failed");
+      ShowMessage(parent, "Import failed");
       status = kStovikNotReplaced;
     }
   }
-  StovikWaitCursor(false);
+  ShowArrowCursor();
   file.Close();
   return status;
 }

@@ -1,5 +1,7 @@
 // Tests of CSV export and import: the line format, the answers, the messages and the database afterwards.
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "db/csvfile.h"
 #include "db/directorsaver.h"
@@ -9,6 +11,8 @@
 namespace {
 
 TS_DBImportExport g_columns[] = {{"Name", 0}, {"Number", 1}, {"Flag", 2}, {"", -1}};
+const std::vector<std::pair<std::string, std::string>> kCsvFilters = {{"CSV Files (*.csv)", "*.csv"},
+                                                                     {"All Files (*.*)", "*.*"}};
 
 class CsvTest : public DbTest {
  protected:
@@ -16,13 +20,20 @@ class CsvTest : public DbTest {
     PutFixture(fixture, name);
     return std::make_unique<TC_Stovik>("", name, &work, &compare, nullptr);
   }
-  std::string Work() const { return root + "/work"; }
+  std::string Work() const { return desk.SuiteDir(); }
   // The file dialog answers this file of the current directory.
-  void Choose(const std::string& name) { chooser.answer = Work() + "/" + name; }
+  void Choose(const std::string& name) { AnswerDialogWith(Work() + "/" + name); }
+  void Cancel() { AnswerDialogWith(std::nullopt); }
 
+  std::int16_t Export(TC_Stovik& db) {
+    const auto answer = db.Export(nullptr, g_columns);
+    CursorWatch::Look();
+    return answer;
+  }
   std::int16_t Import(TC_Stovik& db) {
     TestRow row;
     const auto answer = db.Import(nullptr, &row, g_columns);
+    CursorWatch::Look();
     lastImportIsn = row.Isn();
     return answer;
   }
@@ -53,40 +64,42 @@ std::string Line(TC_DbRowBase& row, TS_DBImportExport* table, const std::string&
 TEST_F(CsvTest, ExportWritesOneLinePerLiveRow) {
   auto db = OpenFixture("three-rows.db");
   Choose("out.csv");
-  EXPECT_EQ(db->Export(nullptr, g_columns), 0);
+  EXPECT_EQ(Export(*db), 0);
   EXPECT_EQ(ReadBytes(Work() + "/out.csv"), Fixture("three-rows.csv"));
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(cursors, (std::vector<bool>{true, false}));
 }
 
 TEST_F(CsvTest, ExportAsksForACsvFileToWrite) {
   auto db = OpenFixture("three-rows.db");
-  chooser.answer.reset();
-  db->Export(nullptr, g_columns);
-  ASSERT_EQ(chooser.saveAsked.size(), 1u);
-  const auto& asked = chooser.saveAsked[0];
-  EXPECT_STREQ(asked.filter, "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*|");
-  EXPECT_STREQ(asked.defaultExtension, "csv");
-  EXPECT_STREQ(asked.initialDirectory, "");
-  EXPECT_STREQ(asked.fileName, "");
-  EXPECT_EQ(asked.options, kChooseHideReadOnly | kChooseOverwritePrompt | kChoosePathMustExist);
+  Cancel();
+  Export(*db);
+  ASSERT_EQ(desk.FileDialogs().size(), 1u);
+  const auto& asked = desk.FileDialogs()[0];
+  EXPECT_TRUE(asked.save);
+  EXPECT_EQ(asked.filters, kCsvFilters);
+  EXPECT_EQ(asked.defaultExtension, "csv");
+  EXPECT_EQ(asked.initialDir, "");
+  EXPECT_EQ(asked.initialFile, "");
+  EXPECT_EQ(asked.flags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST));
 }
 
 TEST_F(CsvTest, ImportAsksForACsvFileToRead) {
   auto db = OpenFixture("three-rows.db");
-  chooser.answer.reset();
+  Cancel();
   Import(*db);
-  ASSERT_EQ(chooser.openAsked.size(), 1u);
-  const auto& asked = chooser.openAsked[0];
-  EXPECT_STREQ(asked.filter, "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*|");
-  EXPECT_STREQ(asked.defaultExtension, "csv");
-  EXPECT_EQ(asked.options, kChooseHideReadOnly | kChoosePathMustExist);
+  ASSERT_EQ(desk.FileDialogs().size(), 1u);
+  const auto& asked = desk.FileDialogs()[0];
+  EXPECT_FALSE(asked.save);
+  EXPECT_EQ(asked.filters, kCsvFilters);
+  EXPECT_EQ(asked.defaultExtension, "csv");
+  EXPECT_EQ(asked.flags, static_cast<DWORD>(OFN_HIDEREADONLY | OFN_PATHMUSTEXIST));
 }
 
 TEST_F(CsvTest, ExportOfADatabaseWithoutLiveRowsWritesAnEmptyFile) {
   auto db = OpenFixture("three-rows-all-deleted.db");
   Choose("out.csv");
-  EXPECT_EQ(db->Export(nullptr, g_columns), 0);
+  EXPECT_EQ(Export(*db), 0);
   EXPECT_TRUE(ReadBytes(Work() + "/out.csv").empty());
 }
 
@@ -113,7 +126,7 @@ TEST_F(CsvTest, ExportLineTable) {
   };
   for (const auto& c : cases) {
     if (c.separator) SetListSeparator(c.separator);
-    else std::filesystem::remove(root + "/home/windows/win.ini");
+    else std::filesystem::remove(WinIni());
     TestRow row(c.name, c.number, 0);
     EXPECT_EQ(Line(row, twoColumns, Work() + "/line.csv"), c.line) << c.name;
 
@@ -162,9 +175,10 @@ TEST_F(CsvTest, ImportedValuesLoseTheirBlanksAndExtraValuesAreIgnored) {
 TEST_F(CsvTest, RoundTripGivesTheSameFile) {
   auto db = OpenFixture("three-rows-second-deleted.db");
   Choose("out.csv");
-  ASSERT_EQ(db->Export(nullptr, g_columns), 0);
+  ASSERT_EQ(Export(*db), 0);
 
   auto other = OpenFixture("empty.db", "other.db");
+  Choose("out.csv");
   EXPECT_EQ(Import(*other), 0);
   EXPECT_EQ(LiveNames(*other), (std::vector<std::string>{"Anna", "Cleo"}));
   EXPECT_EQ(ReadBytes(Host("other.db")), Fixture("two-rows-consolidated.db"));
@@ -175,10 +189,11 @@ TEST_F(CsvTest, RoundTripOfValuesWithTheSeparator) {
   TestRow rows[] = {{"A;B", "1", 0}, {"\"Q\"x", "7", 0}};
   for (auto& row : rows) ASSERT_EQ(db->Append(&row), 0);
   Choose("out.csv");
-  ASSERT_EQ(db->Export(nullptr, g_columns), 0);
+  ASSERT_EQ(Export(*db), 0);
   EXPECT_EQ(ReadBytes(Work() + "/out.csv"), Fixture("separator-in-value.csv"));
 
   auto other = OpenFixture("empty.db", "other.db");
+  Choose("out.csv");
   EXPECT_EQ(Import(*other), 0);
   EXPECT_EQ(LiveNames(*other), (std::vector<std::string>{"A;B", "\"Q\"x"}));
 }
@@ -210,10 +225,10 @@ TEST_F(CsvTest, ImportTable) {
     auto db = OpenFixture("three-rows.db");
     PutFixture(c.csv, "in.csv");
     Choose("in.csv");
-    messages.clear();
+    desk.ClearBoxes();
     cursors.clear();
     EXPECT_EQ(Import(*db), c.answer) << c.csv;
-    EXPECT_EQ(messages, c.messages) << c.csv;
+    EXPECT_EQ(Messages(), c.messages) << c.csv;
     EXPECT_EQ(cursors, (std::vector<bool>{true, false})) << c.csv;
     EXPECT_EQ(ReadBytes(Host("test.db")), Fixture(c.database)) << c.csv;
     if (c.backup) {
@@ -257,29 +272,35 @@ TEST_F(CsvTest, ImportWithAnotherSeparator) {
 
 TEST_F(CsvTest, CancelledDialogChangesNothing) {
   auto db = OpenFixture("three-rows.db");
-  chooser.answer.reset();
-  EXPECT_EQ(db->Export(nullptr, g_columns), 1);
+  Cancel();
+  EXPECT_EQ(Export(*db), 1);
   EXPECT_EQ(Import(*db), 1);
-  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(Messages().empty());
   EXPECT_TRUE(cursors.empty());
   EXPECT_EQ(Files(), (std::vector<std::string>{"test.db"}));
   EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("three-rows.db"));
 }
 
+// The dialog lets the name go (its folder is there), but the link leads
+// into a folder that is not.
 TEST_F(CsvTest, FileThatCannotBeOpened) {
   auto db = OpenFixture("three-rows.db");
-  Choose("missing/out.csv");
-  EXPECT_EQ(db->Export(nullptr, g_columns), 2);
+  std::filesystem::create_symlink(root + "/missing/out.csv", Work() + "/broken.csv");
+  desk.AnswerFileDialogs({Work() + "/broken.csv", Work() + "/broken.csv"});
+  EXPECT_EQ(Export(*db), 2);
   EXPECT_EQ(Import(*db), 2);
-  EXPECT_EQ(messages, (std::vector<std::string>{"File open error", "File open error"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"File open error", "File open error"}));
   EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("three-rows.db"));
 }
 
 TEST_F(CsvTest, ExportOverTheDatabaseItselfIsRefused) {
   auto db = OpenFixture("three-rows.db");
   Choose("test.db");
-  EXPECT_EQ(db->Export(nullptr, g_columns), 2);
-  EXPECT_EQ(messages, (std::vector<std::string>{"File open error"}));
+  EXPECT_EQ(Export(*db), 2);
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"File open error"}));
+  // The dialog asked before it let an existing file go, and was told yes.
+  ASSERT_EQ(desk.Boxes().size(), 2u);
+  EXPECT_NE(desk.Boxes()[0].text.find("already exists"), std::string::npos);
   EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("three-rows.db"));
 }
 
@@ -288,9 +309,9 @@ TEST_F(CsvTest, ExportThatCannotBeWritten) {
   Choose("out.csv");
   {
     FileSizeLimit limit(30);  // the first line fits, the second does not
-    EXPECT_EQ(db->Export(nullptr, g_columns), 3);
+    EXPECT_EQ(Export(*db), 3);
   }
-  EXPECT_EQ(messages, (std::vector<std::string>{"Export failed"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Export failed"}));
   const auto written = ReadBytes(Work() + "/out.csv");
   const auto expected = Fixture("three-rows.csv");
   ASSERT_LE(written.size(), 30u);
@@ -305,7 +326,7 @@ TEST_F(CsvTest, ImportThatCannotBeWrittenKeepsTheDatabase) {
     FileSizeLimit limit(20);  // the new file's header fits, its first row does not
     EXPECT_EQ(Import(*db), kStovikNotReplaced);
   }
-  EXPECT_EQ(messages, (std::vector<std::string>{"Import failed"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Import failed"}));
   EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("three-rows.db"));
   EXPECT_EQ(Files(), (std::vector<std::string>{"in.csv", "test.db"}));
   EXPECT_EQ(LiveNames(*db), (std::vector<std::string>{"Anna", "Bert", "Cleo"}));
@@ -316,7 +337,7 @@ TEST_F(CsvTest, ImportIntoADamagedDatabaseIsRefused) {
   PutFixture("two-rows.csv", "in.csv");
   Choose("in.csv");
   EXPECT_EQ(Import(*db), kStovikNotReplaced);
-  EXPECT_EQ(messages, (std::vector<std::string>{"Import failed"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Import failed"}));
   EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("truncated-last-record.db"));
 }
 
@@ -331,15 +352,21 @@ TEST_F(CsvTest, CurrentDirectoryIsRestored) {
       {false, nullptr}, {false, "out.csv"}, {false, "missing/out.csv"},
       {true, nullptr},  {true, "in.csv"},   {true, "missing/in.csv"},
   };
-  std::filesystem::create_directories(root + "/elsewhere");
+  const std::string elsewhere = root + "/elsewhere";
+  std::filesystem::create_directories(elsewhere);
   for (const auto& c : cases) {
     auto db = OpenFixture("three-rows.db");
     PutFixture("two-rows.csv", "in.csv");
-    chooser.answer.reset();
-    if (c.chosen) Choose(c.chosen);
-    chooser.wanderTo = root + "/elsewhere";
+    // A dialog that leaves another current directory behind, answers once
+    // and then cancels.
+    std::optional<std::string> answer;
+    if (c.chosen) answer = Work() + "/" + c.chosen;
+    telva::SetFileDialogStandIn([&](const telva::FileDialogRequest&) {
+      std::filesystem::current_path(elsewhere);
+      return std::exchange(answer, std::nullopt);
+    });
     if (c.import) Import(*db);
-    else db->Export(nullptr, g_columns);
+    else Export(*db);
     EXPECT_EQ(std::filesystem::current_path(), Work()) << c.import << " " << (c.chosen ? c.chosen : "cancel");
   }
 }

@@ -1,4 +1,4 @@
-// Test support of the database tests: a small record type and a fresh folder per test.
+// Test support of the database tests: a small record type, and a fresh test desktop per test that answers the file dialogs and watches the boxes and the cursor.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,10 +13,33 @@
 #include <string_view>
 #include <vector>
 
-#include "db/display.h"
 #include "db/row.h"
 #include "db/tests/stoviktest.h"
+#include "platform/cursor.h"
 #include "platform/paths.h"
+#include "platform/testdesktop/testdesktop.h"
+
+// Whether the wait cursor shows, each change once, as seen whenever the
+// database touches a test row, while a box is open and when an operation is over (the
+// arrow before it does not count): {true, false} is the wait cursor and then
+// the arrow again.
+class CursorWatch {
+ public:
+  static inline std::vector<bool> seen;
+  static void Look() {
+    const bool wait = GetCursor() == LoadCursor(0, IDC_WAIT);
+    if (wait != (seen.empty() ? false : seen.back())) seen.push_back(wait);
+  }
+};
+
+// A desktop that also looks at the cursor whenever a box opens.
+class CursorWatchingDesktop final : public telva::TestDesktop {
+ public:
+  int OnMessageBox(HWND box, std::string_view text, std::string_view caption, UINT style) override {
+    CursorWatch::Look();
+    return TestDesktop::OnMessageBox(box, text, caption, style);
+  }
+};
 
 // 16-byte body: number char[6] at 0 (entry 1), name char[8] at 6 (entry 0),
 // flag int16 at 14 (entry 2); entries are not in body order on purpose.
@@ -29,9 +52,16 @@ class TestRow final : public TC_DbRowBase {
     InString(2, std::to_string(flag));
   }
 
-  char* Get() const override { return m_body; }
-  std::int16_t GetNumberOfEntries() const override { return 3; }
+  char* Get() const override {
+    CursorWatch::Look();
+    return m_body;
+  }
+  std::int16_t GetNumberOfEntries() const override {
+    CursorWatch::Look();
+    return 3;
+  }
   char* GetEntry(int n) const override {
+    CursorWatch::Look();
     switch (n) {
       case 0: return m_body + 6;
       case 1: return m_body;
@@ -40,6 +70,7 @@ class TestRow final : public TC_DbRowBase {
     }
   }
   std::int16_t GetSizeOfEntry(int n) const override {
+    CursorWatch::Look();
     switch (n) {
       case 0: return 8;
       case 1: return 6;
@@ -48,11 +79,13 @@ class TestRow final : public TC_DbRowBase {
     }
   }
   std::string AsString(int n) const override {
+    CursorWatch::Look();
     if (n == 0 || n == 1) return TextOfEntry(GetEntry(n), GetSizeOfEntry(n));
     if (n == 2) return std::to_string(Flag());
     return "Undefined";
   }
   void InString(int n, const std::string& text) override {
+    CursorWatch::Look();
     if (n == 0 || n == 1) StoreTextEntry(GetEntry(n), GetSizeOfEntry(n), text);
     if (n == 2) {
       const auto flag = static_cast<std::uint16_t>(std::atoi(text.c_str()));
@@ -116,39 +149,38 @@ inline void WriteBytes(const std::string& hostPath, const std::vector<char>& byt
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
-// Every test runs in a fresh user data folder and a fresh current directory,
-// with the file dialogs, message boxes and cursor recorded.
-class DbTest : public StovikDisplayTest {
+// Every test runs on a fresh test desktop: its user data folder, its suite
+// folder as the current directory, the file dialogs answered by the desktop,
+// the boxes and the cursor watched.
+class DbTest : public ::testing::Test {
  protected:
-  static inline std::vector<bool> cursors;
+  std::vector<bool>& cursors = CursorWatch::seen;
 
   void SetUp() override {
-    char pattern[] = "/tmp/telva-db-test-XXXXXX";
-    ASSERT_NE(::mkdtemp(pattern), nullptr);
-    root = pattern;
-    std::filesystem::create_directories(root + "/home/windows");
-    std::filesystem::create_directories(root + "/work");
-    ::setenv("TELVA_HOME", (root + "/home").c_str(), 1);
-    previousDirectory = std::filesystem::current_path();
-    std::filesystem::current_path(root + "/work");
-    StovikDisplayTest::SetUp();
+    root = desk.Home();
     cursors.clear();
-    SetStovikWaitCursor([](bool wait) { cursors.push_back(wait); });
+    SetCursor(LoadCursor(0, IDC_ARROW));
   }
 
-  void TearDown() override {
-    StovikDisplayTest::TearDown();
-    SetStovikWaitCursor(nullptr);
-    std::filesystem::current_path(previousDirectory);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
+  // The file dialogs answer this path, then Cancel; no path: Cancel.
+  void AnswerDialogWith(const std::optional<std::string>& path) {
+    desk.AnswerFileDialogs(path ? std::vector<std::string>{*path} : std::vector<std::string>{});
+  }
+  // The texts of the boxes the database showed itself (the file dialogs' own
+  // boxes carry the dialog's caption).
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& box : desk.Boxes())
+      if (box.caption != "Save As" && box.caption != "Open") texts.push_back(box.text);
+    return texts;
   }
 
   // Where a name the suite passes lands on this system.
   static std::string Host(const std::string& name) { return MapDosPath(name); }
   void PutFixture(const std::string& fixture, const std::string& name) { WriteBytes(Host(name), Fixture(fixture)); }
+  std::string WinIni() const { return desk.WindowsDir() + "/win.ini"; }
   void SetListSeparator(const std::string& separator) {
-    std::ofstream ini(root + "/home/windows/win.ini", std::ios::trunc);
+    std::ofstream ini(WinIni(), std::ios::trunc);
     ini << "[intl]\r\nsList=" << separator << "\r\n";
   }
   // Names of the files in the current directory, sorted.
@@ -160,6 +192,6 @@ class DbTest : public StovikDisplayTest {
     return names;
   }
 
+  CursorWatchingDesktop desk;
   std::string root;
-  std::filesystem::path previousDirectory;
 };

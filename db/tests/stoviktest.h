@@ -1,42 +1,17 @@
-// What the tests of the record database and of its wrappers share: a file chooser that answers a given path, a file size limit that makes writes fail, and a fixture that routes the dialogs and boxes to them.
+// What the tests of the record database and of its wrappers share: a file size limit that makes writes fail, and a fixture that answers the file dialogs with a given path and keeps the texts of the boxes.
 #pragma once
 
-#include "db/display.h"
+#include "platform/commdlg.h"
+#include "platform/session.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 
-#include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
-
-// Answers the path it was given (or cancels) and remembers what it was asked.
-class FakeFileChooser final : public TCFileChooser {
- public:
-  std::optional<std::string> answer;
-  std::vector<TCFileChoice> saveAsked, openAsked;
-  std::vector<std::string> cwdWhenAsked;
-  // Where the dialog leaves the current directory, as real dialogs may.
-  std::optional<std::string> wanderTo;
-
-  std::optional<std::string> ChooseSaveFile(TWindow*, const TCFileChoice& choice) override {
-    saveAsked.push_back(choice);
-    return Choose();
-  }
-  std::optional<std::string> ChooseOpenFile(TWindow*, const TCFileChoice& choice) override {
-    openAsked.push_back(choice);
-    return Choose();
-  }
-
- private:
-  std::optional<std::string> Choose() {
-    cwdWhenAsked.push_back(std::filesystem::current_path().string());
-    if (wanderTo) std::filesystem::current_path(*wanderTo);
-    return answer;
-  }
-};
 
 // Limits the size of every file this process writes, while it lives: how the
 // tests make a write fail.
@@ -55,21 +30,57 @@ class FileSizeLimit {
   rlimit m_previous{};
 };
 
-// While a test runs, the file dialogs are answered by `chooser` and the
-// texts of the boxes are kept in `messages`.
+// The path the file dialogs answer, nothing for Cancel.
+struct FileDialogAnswer {
+  std::optional<std::string> answer;
+};
+
+// Sits in front of the test's desktop: keeps the text of every box, then
+// lets the desktop answer it as before.
+class BoxTextRecorder final : public telva::SessionObserver {
+ public:
+  BoxTextRecorder(telva::SessionObserver* next, std::vector<std::string>* texts) : m_next(next), m_texts(texts) {}
+  void OnBeep(UINT type) override {
+    if (m_next) m_next->OnBeep(type);
+  }
+  void OnDebugOutput(std::string_view line) override {
+    if (m_next) m_next->OnDebugOutput(line);
+  }
+  int OnMessageBox(HWND box, std::string_view text, std::string_view caption, UINT style) override {
+    m_texts->emplace_back(text);
+    return m_next ? m_next->OnMessageBox(box, text, caption, style) : 0;
+  }
+  void OnHelp(HWND owner, std::string_view file, UINT command, std::uintptr_t data) override {
+    if (m_next) m_next->OnHelp(owner, file, command, data);
+  }
+  telva::SessionObserver* Next() const { return m_next; }
+
+ private:
+  telva::SessionObserver* m_next;
+  std::vector<std::string>* m_texts;
+};
+
+// For the wrappers' tests, which own a test desktop: while a test runs, the
+// file dialogs take `chooser.answer` and the texts of the boxes are kept in
+// `messages`.
 class StovikDisplayTest : public ::testing::Test {
  protected:
   static inline std::vector<std::string> messages;
 
   void SetUp() override {
     messages.clear();
-    SetFileChooser(&chooser);
-    SetStovikMessageBox([](TWindow*, const char* text) { messages.push_back(text); });
+    m_recorder.emplace(telva::GetSessionObserver(), &messages);
+    telva::SetSessionObserver(&*m_recorder);
+    telva::SetFileDialogStandIn([this](const telva::FileDialogRequest&) { return chooser.answer; });
   }
   void TearDown() override {
-    SetFileChooser(nullptr);
-    SetStovikMessageBox(nullptr);
+    telva::SetFileDialogStandIn(nullptr);
+    telva::SetSessionObserver(m_recorder->Next());
+    m_recorder.reset();
   }
 
-  FakeFileChooser chooser;
+  FileDialogAnswer chooser;
+
+ private:
+  std::optional<BoxTextRecorder> m_recorder;
 };
