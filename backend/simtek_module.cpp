@@ -1,7 +1,6 @@
 // The simulated telephone interface's module: its strings, its texts and the load hooks that set up the device table.
 #include "backend/simtek.h"
 
-#include "backend/inputdialog.h"
 #include "backend/simulation.h"
 #include "lang/modulelanguage.h"
 #include "platform/dialog.h"
@@ -69,20 +68,7 @@ constexpr DLGTEMPLATE kSelBusy{.caption = "Hardware Simulation",
                                .cx = 181, .cy = 150, .fontName = "MS Sans Serif", .pointSize = 8,
                                .items = kSelBusyItems};
 
-// The one-line input dialog of the simulation's commands.
-constexpr DLGITEMTEMPLATE kInputItems[] = {
-    LText("", IDC_INPUTPROMPT, 7, 8, 40, 8),
-    EditText(IDC_INPUTTEXT, 50, 6, 130, 12, ES_AUTOHSCROLL),
-    DefPushButton("OK", IDOK, 76, 26, 50, 14),
-    PushButton("Cancel", IDCANCEL, 130, 26, 50, 14),
-};
-constexpr DLGTEMPLATE kInput{.caption = "",
-                             .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
-                             .cx = 187, .cy = 46, .fontName = "MS Sans Serif", .pointSize = 8,
-                             .items = kInputItems};
-
 const TResource kResources[] = {
-    DialogResource(kInputDialogName, kInput),
     DialogResource(MAKEINTRESOURCE(IDD_STATE), kState),
     DialogResource(MAKEINTRESOURCE(IDD_SIMULATION), kSimulation),
     DialogResource(MAKEINTRESOURCE(IDD_SELBUSY), kSelBusy),

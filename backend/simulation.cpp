@@ -4,12 +4,12 @@
 #include "audio/wavefile.h"
 #include "audio/wavein.h"
 #include "audio/waveout.h"
-#include "backend/inputdialog.h"
 #include "backend/simaudio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/kernel.h"
 #include "platform/mmsystem.h"
+#include "platform/owl/inputdialog.h"
 #include "platform/profile.h"
 
 #include <cstdio>
@@ -185,7 +185,7 @@ void TC_TifSimulation::CmShowState() { (new TCCurrentState(this, device_))->Crea
 
 void TC_TifSimulation::CmDtmfString() {
   char digits[kDtmfBytes] = {};
-  TCInputDialog input(this, "Simulate Touchtones", "DTMF:", digits, sizeof digits);
+  TInputDialog input(this, "Simulate Touchtones", "DTMF:", digits, sizeof digits, SimtekModule());
   if (RunModal(input) != IDOK) return;
   for (const char* p = digits; *p; ++p) Post(DVE_TOUCHTONEDETECTED, static_cast<unsigned char>(*p));
 }
@@ -195,7 +195,7 @@ void TC_TifSimulation::CmCallerId() {
   char* block = Simtek().callerBlock;
   if (!block) return;
   std::memset(block, 0, kCallerBlockBytes);
-  TCInputDialog input(this, "CallerId", "CallerId:", block, kCallerBlockBytes);
+  TInputDialog input(this, "CallerId", "CallerId:", block, kCallerBlockBytes, SimtekModule());
   if (RunModal(input) != IDOK) return;
   Post(DVE_CALLERID, reinterpret_cast<LPARAM>(block));
 }

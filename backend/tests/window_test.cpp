@@ -2,8 +2,8 @@
 #include "backend/tests/simtest.h"
 
 #include "lang/languagemanager.h"
-#include "backend/inputdialog.h"
 #include "platform/dialog.h"
+#include "platform/owl/inputdialog.h"
 
 namespace {
 
@@ -176,10 +176,10 @@ TEST_F(WindowTest, TheTouchToneStringCommandPostsEveryCharacterTyped) {
     EXPECT_FALSE(host.Begin([] { simtest::Command(0, CM_DTMFSTRING); })) << c.what;
     HWND input = FindWindow(nullptr, "Simulate Touchtones");
     ASSERT_NE(input, 0) << c.what;
-    EXPECT_EQ(TextOf(GetDlgItem(input, IDC_INPUTPROMPT)), "DTMF:");
-    EXPECT_EQ(TextOf(GetDlgItem(input, IDC_INPUTTEXT)), "");
-    desk.Click(GetDlgItem(input, IDC_INPUTTEXT));
-    desk.Type(GetDlgItem(input, IDC_INPUTTEXT), c.typed);
+    EXPECT_EQ(TextOf(GetDlgItem(input, ID_INPUTPROMPT)), "DTMF:");
+    EXPECT_EQ(TextOf(GetDlgItem(input, ID_INPUT)), "");
+    desk.Click(GetDlgItem(input, ID_INPUT));
+    desk.Type(GetDlgItem(input, ID_INPUT), c.typed);
     if (c.what == std::string("four keys")) desk.Screenshot(input, "simtek-input-dtmf");
     desk.Click(GetDlgItem(input, c.ok ? IDOK : IDCANCEL));
     EXPECT_TRUE(host.LastDone()) << c.what;
@@ -191,9 +191,9 @@ TEST_F(WindowTest, TheCallerIdCommandPostsTheNumberFromTheLibrarysBlock) {
   EXPECT_FALSE(host.Begin([] { simtest::Command(0, CM_CALLERID); }));
   HWND input = FindWindow(nullptr, "CallerId");
   ASSERT_NE(input, 0);
-  EXPECT_EQ(TextOf(GetDlgItem(input, IDC_INPUTPROMPT)), "CallerId:");
-  desk.Click(GetDlgItem(input, IDC_INPUTTEXT));
-  desk.Type(GetDlgItem(input, IDC_INPUTTEXT), "0891234");
+  EXPECT_EQ(TextOf(GetDlgItem(input, ID_INPUTPROMPT)), "CallerId:");
+  desk.Click(GetDlgItem(input, ID_INPUT));
+  desk.Type(GetDlgItem(input, ID_INPUT), "0891234");
   desk.Click(GetDlgItem(input, IDOK));
   EXPECT_EQ(HeardOf(), (Lines{"dv_CallerId 0 0891234"}));
   EXPECT_STREQ(Simtek().callerBlock, "0891234");
@@ -209,7 +209,7 @@ TEST_F(WindowTest, ADeviceClosedWhileAnInputDialogIsOpenEndsIt) {
   EXPECT_FALSE(host.Begin([] { simtest::Command(0, CM_DTMFSTRING); }));
   HWND input = FindWindow(nullptr, "Simulate Touchtones");
   ASSERT_NE(input, 0);
-  desk.Type(GetDlgItem(input, IDC_INPUTTEXT), "123");
+  desk.Type(GetDlgItem(input, ID_INPUT), "123");
   desk.RunInTask([] { DV_CLOSE(0); });
   desk.RunUntilIdle();
   EXPECT_TRUE(host.LastDone());
