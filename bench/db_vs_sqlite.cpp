@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "db/csvfile.h"
-#include "db/display.h"
 #include "db/stovik.h"
+#include "platform/commdlg.h"
 
 namespace {
 
@@ -69,13 +69,6 @@ Entry MakeEntry(int i) {
 
 TS_DBImportExport g_columns[] = {{"Name", 0}, {"CountryCode", 2}, {"AreaCode", 3},
                                  {"Number", 1}, {"Internal-Flag", 4}, {"", -1}};
-
-class BenchChooser final : public TCFileChooser {
- public:
-  std::string path;
-  std::optional<std::string> ChooseSaveFile(TWindow*, const TCFileChoice&) override { return path; }
-  std::optional<std::string> ChooseOpenFile(TWindow*, const TCFileChoice&) override { return path; }
-};
 
 double Seconds(const std::function<void()>& work) {
   const auto start = std::chrono::steady_clock::now();
@@ -254,9 +247,9 @@ int main() {
   });
   Report("search", searchStovik, searchSqlite);
 
-  BenchChooser chooser;
-  SetFileChooser(&chooser);
-  chooser.path = dir + "/stovik.csv";
+  // Both file dialogs answer with the one CSV file.
+  const std::string csv = dir + "/stovik.csv";
+  telva::SetFileDialogStandIn([&](const telva::FileDialogRequest&) -> std::optional<std::string> { return csv; });
   int exported = -1, imported = -1;
   const double exportStovik = Seconds([&] { exported = kernel->Export(nullptr, g_columns); });
   const double exportSqlite = Seconds([&] { SqliteExport(sql, dir + "/sqlite.csv"); });
@@ -268,7 +261,7 @@ int main() {
   sqlite3* sqlTarget = OpenSqlite("import.sqlite");
   const double importSqlite = Seconds([&] { SqliteImport(sqlTarget, dir + "/sqlite.csv"); });
   Report("import", importStovik, importSqlite);
-  SetFileChooser(nullptr);
+  telva::SetFileDialogStandIn({});
 
   const bool sameCsv = std::filesystem::file_size(dir + "/stovik.csv") == std::filesystem::file_size(dir + "/sqlite.csv");
   std::printf("export %d, import %d, imported rows %d, CSV files of equal size: %s (checksum %ld)\n", exported,

@@ -1,7 +1,6 @@
 // The call log over logfile2.log: appends with their ID, listing, rewrites in place, export, damaged files.
 #include "calllog/dblogfile.h"
 #include "db/csvfile.h"
-#include "db/display.h"
 #include "db/tests/stoviktest.h"
 #include "platform/testdesktop/testdesktop.h"
 

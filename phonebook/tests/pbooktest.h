@@ -1,7 +1,6 @@
 // Shared set-up of the phone-book tests: a fresh desktop, fixtures as pbook.db, the CSV dialogs answered.
 #pragma once
 
-#include "db/display.h"
 #include "db/tests/stoviktest.h"
 #include "numbers/phonenumber.h"
 #include "phonebook/pbookdb.h"

@@ -1,6 +1,5 @@
 // The quick-dial panels over fun.db: set, get, delete and rename by category and button, the keys, CSV, damaged files.
 #include "db/csvfile.h"
-#include "db/display.h"
 #include "db/tests/stoviktest.h"
 #include "platform/testdesktop/testdesktop.h"
 #include "quickdial/fundb.h"
