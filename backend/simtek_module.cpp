@@ -81,21 +81,8 @@ const TResource kResources[] = {
 
 TCModuleLanguage g_language("Simtek");
 
-TModuleHooks SimtekHooks() {
-  TModuleHooks hooks = g_language.Hooks();
-  hooks.libMain = [languageMain = hooks.libMain](HINSTANCE instance) {
-    int result = languageMain(instance);
-    SimtekLoad();
-    return result;
-  };
-  hooks.wep = [languageWep = hooks.wep](int exitType) {
-    SimtekUnload();
-    return languageWep(exitType);
-  };
-  return hooks;
-}
 
-TModuleDeclaration g_declaration("Simtek", kStrings, kResources, SimtekHooks());
+TModuleDeclaration g_declaration("Simtek", kStrings, kResources, g_language.Hooks(SimtekLoad, SimtekUnload));
 
 }  // namespace
 

@@ -60,16 +60,7 @@ TCModuleLanguage g_language("Digitra");
 
 // The parser finds its tables in the suite folder; a fresh user data folder
 // gets them from the program folder the first time the library is loaded.
-TModuleHooks DigitraHooks() {
-  TModuleHooks hooks = g_language.Hooks();
-  hooks.libMain = [languageMain = hooks.libMain](HINSTANCE instance) {
-    InstallCodeTables();
-    return languageMain(instance);
-  };
-  return hooks;
-}
-
-TModuleDeclaration g_declaration("Digitra", kStrings, kResources, DigitraHooks());
+TModuleDeclaration g_declaration("Digitra", kStrings, kResources, g_language.Hooks(InstallCodeTables));
 
 }  // namespace
 

@@ -126,25 +126,18 @@ INT16 IniInt(const char* section, const char* key, int def, const char* file) {
   return static_cast<INT16>(GetPrivateProfileInt(section, key, def, file));
 }
 
-TModuleHooks MarloHooks() {
-  TModuleHooks hooks = g_language.Hooks();
-  hooks.libMain = [languageMain = hooks.libMain](HINSTANCE instance) {
-    int result = languageMain(instance);
-    g_attemptLimit = static_cast<INT16>(std::max(0, IniInt("PowerDial Settings", "Number of Attempts", 3, "Marlo.ini") - 1));
-    g_orbelEnabled = IniInt("Orbel", "Enabled", 0, "telva.ini");
-    g_queueWindow = nullptr;
-    g_firstRowJob = nullptr;
-    g_pauseFlag = 0;
-    return result;
-  };
-  hooks.wep = [languageWep = hooks.wep](int exitType) {
-    g_firstRowJob = nullptr;
-    return languageWep(exitType);
-  };
-  return hooks;
+// Read again each time the library joins a session.
+void LoadSettings() {
+  g_attemptLimit = static_cast<INT16>(std::max(0, IniInt("PowerDial Settings", "Number of Attempts", 3, "Marlo.ini") - 1));
+  g_orbelEnabled = IniInt("Orbel", "Enabled", 0, "telva.ini");
+  g_queueWindow = nullptr;
+  g_firstRowJob = nullptr;
+  g_pauseFlag = 0;
 }
 
-TModuleDeclaration g_declaration("Marlo", kStrings, kResources, MarloHooks());
+void ForgetFirstRowJob() { g_firstRowJob = nullptr; }
+
+TModuleDeclaration g_declaration("Marlo", kStrings, kResources, g_language.Hooks(LoadSettings, ForgetFirstRowJob));
 
 }  // namespace
 
