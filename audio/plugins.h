@@ -1,7 +1,7 @@
 // Audio plug-in interfaces: file objects, record filters, buffer providers, notification objects and data sinks.
 #pragma once
 
-#include "platform/mmsystem.h"
+#include "platform/mm/mmsystem.h"
 
 #include <string>
 

@@ -1,10 +1,10 @@
 // Wave device base: format record, header ring and buffer memory, plug-in slots, the debug switch, trace and the "Assert" box.
 #include "audio/sonadepo.h"
 
-#include "platform/globalmem.h"
-#include "platform/kernel.h"
-#include "platform/profile.h"
-#include "platform/user.h"
+#include "platform/kernel/globalmem.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/user.h"
 #include "trace/zorb.h"
 
 #include <cstdarg>

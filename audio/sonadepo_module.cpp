@@ -1,7 +1,7 @@
 // The audio library's module: its name, its module object, and the window titles of the devices.
 #include "audio/sonadepo.h"
 
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 #include "platform/owl/module.h"
 
 #include <string>

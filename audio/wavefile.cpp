@@ -1,7 +1,7 @@
 // Wave file writer and reader: RIFF "WAVE" with "fmt " and "data", through the multimedia file calls.
 #include "audio/wavefile.h"
 
-#include "platform/bytes.h"
+#include "platform/kernel/bytes.h"
 
 #include <cstring>
 #include <vector>

@@ -6,9 +6,9 @@
 #include "tones/waveformat.h"
 #include "audio/wavefile.h"
 #include "audio/wavein.h"
-#include "platform/kernel.h"
-#include "platform/mmsystem.h"
-#include "platform/profile.h"
+#include "platform/kernel/kernel.h"
+#include "platform/mm/mmsystem.h"
+#include "platform/kernel/profile.h"
 
 #include <cstdio>
 #include <span>

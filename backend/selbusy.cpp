@@ -2,7 +2,7 @@
 #include "backend/simulation.h"
 
 #include "lang/languagemanager.h"
-#include "platform/dialog.h"
+#include "platform/user/dialog.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 // Silence detectors: count the completed seconds of quiet sound in the recorded buffers.
 #include "backend/silence.h"
 
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Silence detectors: count the completed seconds of quiet sound in the recorded buffers.
 #pragma once
 
-#include "platform/mmsystem.h"
+#include "platform/mm/mmsystem.h"
 
 // Base of the two detectors: the format, the quiet band and the counters.
 class TCCalcEOS {

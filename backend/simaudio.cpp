@@ -6,7 +6,7 @@
 #include "audio/waveout.h"
 #include "backend/simtek.h"
 #include "backend/speech.h"
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 
 #include <cstdio>
 

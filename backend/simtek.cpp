@@ -5,7 +5,7 @@
 #include "backend/simulation.h"
 #include "backend/speech.h"
 #include "lang/languagemanager.h"
-#include "platform/globalmem.h"
+#include "platform/kernel/globalmem.h"
 
 TSimDevice::TSimDevice() = default;
 // The sound goes before the window it was made on.

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "line/backend.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <cstddef>
 #include <memory>

@@ -3,8 +3,8 @@
 
 #include "backend/simulation.h"
 #include "lang/modulelanguage.h"
-#include "platform/dialog.h"
-#include "platform/module.h"
+#include "platform/user/dialog.h"
+#include "platform/kernel/module.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "audio/wavein.h"
 #include "audio/waveout.h"
 #include "backend/simaudio.h"
-#include "platform/controls.h"
-#include "platform/dialog.h"
-#include "platform/kernel.h"
-#include "platform/mmsystem.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/dialog.h"
+#include "platform/kernel/kernel.h"
+#include "platform/mm/mmsystem.h"
 #include "platform/owl/inputdialog.h"
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
 #include <cstdio>
 #include <cstring>

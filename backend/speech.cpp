@@ -1,7 +1,7 @@
 // The speech front-end as the backend calls it: its start, its end and the recorded buffers it is fed.
 #include "backend/speech.h"
 
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The speech front-end as the backend calls it: its start, its end and the recorded buffers it is fed.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 // The front-end library, "Vocry.DLL", is bound by name the first time the
 // backend needs it; while it is not there every call answers as a front-end

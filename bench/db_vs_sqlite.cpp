@@ -20,7 +20,7 @@
 
 #include "db/csvfile.h"
 #include "db/stovik.h"
-#include "platform/commdlg.h"
+#include "platform/display/commdlg.h"
 
 namespace {
 

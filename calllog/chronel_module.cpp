@@ -2,7 +2,7 @@
 #include "calllog/chronel_module.h"
 
 #include "lang/modulelanguage.h"
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 
 namespace {
 

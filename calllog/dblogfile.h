@@ -3,7 +3,7 @@
 
 #include "calllog/logfilerow.h"
 #include "db/stovik.h"
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 // The call-log record: the entry table of the 403-byte body and its texts.
 #include "calllog/logfilerow.h"
 
-#include "platform/bytes.h"
+#include "platform/kernel/bytes.h"
 
 #include <cstring>
 

@@ -22,7 +22,7 @@ function(telva_program name)
   target_include_directories(${name}_module PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name}_module PUBLIC platform ${ARG_LIBS})
   set(TELVA_PROGRAM ${name})
-  configure_file(${PROJECT_SOURCE_DIR}/platform/launcher_main.cpp.in
+  configure_file(${PROJECT_SOURCE_DIR}/platform/kernel/launcher_main.cpp.in
                  ${CMAKE_CURRENT_BINARY_DIR}/${name}_launcher.cpp @ONLY)
   add_executable(${name} ${CMAKE_CURRENT_BINARY_DIR}/${name}_launcher.cpp)
   target_link_libraries(${name} PRIVATE platform)

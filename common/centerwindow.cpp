@@ -1,7 +1,7 @@
 // Window centring: a window moved to the middle of the desktop, kept on it where it fits.
 #include "common/centerwindow.h"
 
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Window centring: a window moved to the middle of the desktop, kept on it where it fits.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 // Where a window of width x height lands on the desktop: the middle, never
 // left of or above 0, moved back when its right or bottom edge would lie

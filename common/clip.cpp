@@ -2,7 +2,7 @@
 #include "common/clip.h"
 
 #include "common/textfields.h"
-#include "platform/clipboard.h"
+#include "platform/user/clipboard.h"
 
 #include <cstring>
 

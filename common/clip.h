@@ -1,7 +1,7 @@
 // Clipboard text reader: the clipboard's text, word and rest of one line at a time.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <cstddef>
 

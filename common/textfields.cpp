@@ -1,7 +1,7 @@
 // Text fields: the first word and the rest of a line, fields split at tabs, a tab appended.
 #include "common/textfields.h"
 
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,7 +1,7 @@
 // Unique file names: the first free name of the sequence AAAAAAA to ZZZZZZZ, reserved on disk.
 #include "common/uniquefilename.h"
 
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 // Waiting for one message while the caller's other messages are served.
 #include "common/waitformessage.h"
 
-#include "platform/kernel.h"
-#include "platform/user.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
 
 int WaitForMessage(std::uint16_t message, std::uint16_t ms) {
   // Outside a task there is no queue to wait on, and no clock would move.

@@ -7,7 +7,7 @@
 
 #include <utility>
 
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include "db/csvfile.h"
 #include "db/directorsaver.h"
 #include "db/stovik.h"
-#include "platform/cursor.h"
+#include "platform/user/cursor.h"
 #include "platform/owl/commondialogs.h"
-#include "platform/paths.h"
-#include "platform/user.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/user.h"
 
 namespace {
 

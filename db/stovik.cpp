@@ -14,8 +14,8 @@
 #include <memory>
 #include <unistd.h>
 
-#include "platform/bytes.h"
-#include "platform/paths.h"
+#include "platform/kernel/bytes.h"
+#include "platform/kernel/paths.h"
 
 namespace {
 

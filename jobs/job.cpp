@@ -2,7 +2,7 @@
 #include "jobs/job.h"
 
 #include "jobs/rotamager.h"
-#include "platform/bytes.h"
+#include "platform/kernel/bytes.h"
 #include "trace/zorb.h"
 
 #include <algorithm>

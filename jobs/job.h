@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/owl/time.h"
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <cstdio>
 #include <memory>

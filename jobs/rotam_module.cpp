@@ -1,7 +1,7 @@
 // The scheduler library's module: its name, and the load hooks that create its module object and clear the single scheduler.
 #include "jobs/rotam_module.h"
 
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 #include "platform/owl/module.h"
 
 #include <memory>

@@ -2,8 +2,8 @@
 #include "jobs/rotamager.h"
 
 #include "jobs/rotam_module.h"
-#include "platform/kernel.h"
-#include "platform/paths.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/paths.h"
 #include "trace/zorb.h"
 
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The bilingual string provider: picks the current language's part of a string entry or a TEXT resource.
 #include "lang/languagemanager.h"
 
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 #include "platform/owl/window.h"
-#include "platform/profile.h"
-#include "platform/user.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/user.h"
 
 #include <algorithm>
 #include <cstdio>

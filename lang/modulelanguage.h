@@ -2,7 +2,7 @@
 #pragma once
 
 #include "lang/languagemanager.h"
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 #include "platform/owl/module.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 // The language library's module: its name, and the load hooks that set up its own module object and the shared language.
 #include "lang/languagemanager.h"
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 #include "platform/owl/module.h"
 
 #include <memory>

@@ -1,9 +1,9 @@
 // The device backend contract: the entry points a backend exports, its result codes, its 32 event messages and the 88-byte device state record, read and written field by field.
 #pragma once
 
-#include "platform/bytes.h"
-#include "platform/kernel.h"
-#include "platform/wintypes.h"
+#include "platform/kernel/bytes.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/wintypes.h"
 
 #include <cstddef>
 #include <cstring>

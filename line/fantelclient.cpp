@@ -3,8 +3,8 @@
 
 #include "line/kabloer.h"
 #include "line/tracetext.h"
-#include "platform/kernel.h"
-#include "platform/user.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
 #include "trace/zorb.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 // The backend binder: loads the device backend and binds its 40 required entry points, all or none, and the two optional ones.
 #include "line/fantel.h"
 
-#include "platform/kernel.h"
-#include "platform/user.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The line layer library's module: its name, and the load hooks that reset the system-wide values and register the event messages.
 #include "line/fantel.h"
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "line/fantel.h"
 #include "line/tracetext.h"
 #include "numbers/phonenumber.h"
-#include "platform/kernel.h"
-#include "platform/user.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
 #include "trace/zorb.h"
 
 

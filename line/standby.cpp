@@ -3,9 +3,9 @@
 
 #include "common/waitformessage.h"
 #include "line/kabloer.h"
-#include "platform/kernel.h"
-#include "platform/profile.h"
-#include "platform/user.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/user.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // Formatted trace text of the line layer: at most 99 bytes, cut at a character boundary.
 #include "line/tracetext.h"
 
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // The stand-by program: hosts the device backend and the client window "HwClient" for the whole session.
 #include "line/fantel.h"
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 #include "platform/owl/module.h"
 #include "platform/owl/window.h"
-#include "platform/profile.h"
-#include "platform/user.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/user.h"
 
 namespace {
 

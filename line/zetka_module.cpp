@@ -1,5 +1,5 @@
 // The stand-by program's module: its name; it has no strings or resources of its own.
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The main program's module: its name and strings.
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The controller's numbered service messages, shared by every library that talks to the main program.
 #pragma once
 
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 enum : UINT {
   UM_CLOSEAPP = WM_USER + 201,        // 1225

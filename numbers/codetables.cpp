@@ -1,8 +1,8 @@
 // Installing the dialling-code tables: from the program folder into the suite folder, never over the user's.
 #include "numbers/codetables.h"
 
-#include "platform/kernel.h"
-#include "platform/paths.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/paths.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -4,8 +4,8 @@
 #include "numbers/codetables.h"
 
 #include "lang/modulelanguage.h"
-#include "platform/dialog.h"
-#include "platform/module.h"
+#include "platform/user/dialog.h"
+#include "platform/kernel/module.h"
 #include "platform/owl/module.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "lang/languagemanager.h"
 #include "numbers/filtervalidator.h"
 #include "numbers/persoly_module.h"
-#include "platform/help.h"
+#include "platform/user/help.h"
 #include "platform/owl/edit.h"
 
 namespace {

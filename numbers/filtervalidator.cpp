@@ -2,9 +2,9 @@
 #include "numbers/filtervalidator.h"
 
 #include "lang/languagemanager.h"
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 #include "platform/owl/module.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <string>
 

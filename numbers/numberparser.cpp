@@ -13,9 +13,9 @@
 #include "numbers/codetables.h"
 #include "numbers/digitra_module.h"
 #include "numbers/userprofile.h"
-#include "platform/kernel.h"
-#include "platform/paths.h"
-#include "platform/user.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/paths.h"
+#include "platform/user/user.h"
 
 #include <cstring>
 #include <memory>

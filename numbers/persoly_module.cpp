@@ -2,8 +2,8 @@
 #include "numbers/persoly_module.h"
 
 #include "lang/modulelanguage.h"
-#include "platform/dialog.h"
-#include "platform/module.h"
+#include "platform/user/dialog.h"
+#include "platform/kernel/module.h"
 #include "platform/owl/module.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include "numbers/editphonenumber.h"
 #include "numbers/userprofile.h"
-#include "platform/bytes.h"
-#include "platform/kernel.h"
+#include "platform/kernel/bytes.h"
+#include "platform/kernel/kernel.h"
 #include "platform/owl/window.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // A telephone number of the suite: its parts, its display and dial forms, parsing of free text, and its save record.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <cstdio>
 #include <string>

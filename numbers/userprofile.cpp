@@ -2,8 +2,8 @@
 #include "numbers/userprofile.h"
 
 #include "numbers/editprofile.h"
-#include "platform/kernel.h"
-#include "platform/profile.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
 
 #include <cstdlib>
 

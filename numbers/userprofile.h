@@ -1,7 +1,7 @@
 // The user's dialing location: outside-line, long-distance and international prefixes, home codes, ring switch.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <string>
 

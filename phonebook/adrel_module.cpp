@@ -1,5 +1,5 @@
 // The phone-book library's module declaration.
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "db/stovik.h"
 #include "numbers/phonenumber.h"
 #include "phonebook/pbookrow.h"
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <memory>
 

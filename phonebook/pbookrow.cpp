@@ -1,7 +1,7 @@
 // The phone-book record: entries at fixed offsets of the 122-byte body, texts cut to 29 bytes.
 #include "phonebook/pbookrow.h"
 
-#include "platform/bytes.h"
+#include "platform/kernel/bytes.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "db/row.h"
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <string>
 

@@ -3,8 +3,8 @@
 
 #include "jobs/rotamager.h"
 #include "numbers/userprofile.h"
-#include "platform/bytes.h"
-#include "platform/kernel.h"
+#include "platform/kernel/bytes.h"
+#include "platform/kernel/kernel.h"
 #include "platform/owl/window.h"
 #include "main/messages.h"
 #include "queue/dialnotifydlg.h"

@@ -3,8 +3,8 @@
 
 #include "jobs/rotamager.h"
 #include "lang/languagemanager.h"
-#include "platform/dialog.h"
-#include "platform/kernel.h"
+#include "platform/user/dialog.h"
+#include "platform/kernel/kernel.h"
 #include "main/messages.h"
 #include "queue/dialjob.h"
 #include "queue/line.h"

@@ -1,7 +1,7 @@
 // The line proxy: the one way dial jobs reach the controller's telephone line, and the way line states reach the job that holds it.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <memory>
 

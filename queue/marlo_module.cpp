@@ -2,9 +2,9 @@
 #include "queue/marlo_module.h"
 
 #include "lang/modulelanguage.h"
-#include "platform/dialog.h"
-#include "platform/module.h"
-#include "platform/profile.h"
+#include "platform/user/dialog.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/profile.h"
 
 #include <algorithm>
 

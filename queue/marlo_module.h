@@ -1,7 +1,7 @@
 // The dial queue library's module: its module object and language manager, and the values every dial job shares.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <functional>
 #include <string>

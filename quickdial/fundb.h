@@ -2,7 +2,7 @@
 #pragma once
 
 #include "db/stovik.h"
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 #include "quickdial/funrow.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // The quick-dial record: entries at fixed offsets of the 213-byte body, texts cut to 30 bytes.
 #include "quickdial/funrow.h"
 
-#include "platform/bytes.h"
+#include "platform/kernel/bytes.h"
 
 #include <cstring>
 

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "db/row.h"
-#include "platform/gdi.h"
-#include "platform/wintypes.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/wintypes.h"
 
 #include <string>
 #include <string_view>

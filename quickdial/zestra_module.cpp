@@ -1,5 +1,5 @@
 // The quick-dial library's module declaration.
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Cadence detector: tone on/off per block from the mean level, phases classified as busy, ring-back or none.
 #include "tones/cadence.h"
 
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
 #include <algorithm>
 

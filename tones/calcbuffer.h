@@ -1,8 +1,8 @@
 // Base of the block detectors: settings file, status, largest block and the format they run on.
 #pragma once
 
-#include "platform/wintypes.h"
-#include "platform/mmsystem.h"
+#include "platform/kernel/wintypes.h"
+#include "platform/mm/mmsystem.h"
 
 #include <string>
 

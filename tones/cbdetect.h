@@ -1,7 +1,7 @@
 // Detection callback: what the call-progress filter and its detectors report to their owner.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 // Kinds of DebugValue.
 enum : INT16 { kDebugLevel = 1, kDebugOffPhaseMs = 2, kDebugOnPhaseMs = 3 };

@@ -1,9 +1,9 @@
 // Touch-tone detector: sine/cosine correlation at the seven key tones, one report per key press.
 #include "tones/dtmf.h"
 
-#include "platform/kernel.h"
-#include "platform/profile.h"
-#include "platform/user.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/user.h"
 
 #include <algorithm>
 #include <cmath>

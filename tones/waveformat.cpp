@@ -1,8 +1,8 @@
 // Wave format helpers: the format record read from and written to an ini section, copied, compared and queried.
 #include "tones/waveformat.h"
 
-#include "platform/kernel.h"
-#include "platform/profile.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Wave format helpers: the default PCM format, section "WaveFormat" of an ini file, copy, compare and the driver's query.
 #pragma once
 
-#include "platform/mmsystem.h"
+#include "platform/mm/mmsystem.h"
 
 // 1 (PCM), 1 channel, 11025 samples a second, 11025 bytes a second, block align 1, 8 bits.
 // With null a new record is made, which the caller deletes.

@@ -1,9 +1,9 @@
 // The trace library: named trace boxes, the registry through which the trace server finds them, and the more-info texts of lines.
 #include "trace/zorb.h"
 
-#include "platform/kernel.h"
-#include "platform/profile.h"
-#include "platform/user.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/user.h"
 
 #include <algorithm>
 #include <cstdarg>

@@ -1,7 +1,7 @@
 // The trace library: named trace boxes, the registry through which the trace server finds them, and the more-info texts of lines.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <cstddef>
 #include <deque>

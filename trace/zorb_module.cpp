@@ -1,5 +1,5 @@
 // The trace library's module: its name, and the start hook that empties the sink and forgets any server window.
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 #include "trace/zorb.h"
 
 namespace {

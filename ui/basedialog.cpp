@@ -3,9 +3,9 @@
 
 #include "lang/languagemanager.h"
 #include "main/messages.h"
-#include "platform/gdi.h"
-#include "platform/icon.h"
-#include "platform/user.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/icon.h"
+#include "platform/user/user.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // TCBaseDialog: the base of every modeless view, with its notify window, icon, language manager and desktop placement record.
 #pragma once
 
-#include "platform/icon.h"
+#include "platform/user/icon.h"
 #include "platform/owl/dialog.h"
 #include "platform/owl/objstrm.h"
 

@@ -1,7 +1,7 @@
 // The bitmap button window class of Knopi: its class name, styles and messages.
 #pragma once
 
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 // The class that dialog templates name; registered while Knopi is loaded.
 #define KN_BITBUTTONCLASS "knBitButtonClass"

@@ -1,8 +1,8 @@
 // The state word that the bitmap and colour buttons keep in their window extra bytes, and their shared input rules.
 #pragma once
 
-#include "platform/gdi.h"
-#include "platform/user.h"
+#include "platform/gdi/gdi.h"
+#include "platform/user/user.h"
 
 namespace buttonstate {
 

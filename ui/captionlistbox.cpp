@@ -1,10 +1,10 @@
 // The caption list box: row blocks that live and die with their rows, rows drawn at the caption's tab stops, captions that follow the list's horizontal scrolling.
 #include "ui/captionlistbox.h"
 
-#include "platform/gdi.h"
-#include "platform/profile.h"
-#include "platform/user.h"
-#include "platform/version.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/user.h"
+#include "platform/kernel/version.h"
 
 #include <algorithm>
 #include <cstring>

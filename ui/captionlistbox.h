@@ -1,7 +1,7 @@
 // TCCaptionListBox and TCCaptionWindow: an owner-drawn list of tab-separated rows with optional bitmaps, and the column captions above it that follow its horizontal scrolling.
 #pragma once
 
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 #include "platform/owl/listbox.h"
 
 #include <cstdint>

@@ -4,9 +4,9 @@
 #include "ui/buttonstate.h"
 #include "ui/knopik_module.h"
 
-#include "platform/gdi.h"
-#include "platform/kernel.h"
-#include "platform/user.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
 
 #include <algorithm>
 #include <cstring>

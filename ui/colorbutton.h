@@ -1,7 +1,7 @@
 // The colour button window class of Knopik: its class name, styles, messages and notifications.
 #pragma once
 
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 // The class that dialog templates name; registered while Knopik is loaded.
 #define KN_COLORBUTTONCLASS "knColorButtonClass"

@@ -1,7 +1,7 @@
 // The dialog base library's module: the load hook that creates its module object.
 #include "ui/fundia_module.h"
 
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 #include "platform/owl/module.h"
 
 #include <memory>

@@ -4,8 +4,8 @@
 #include "ui/haulix_module.h"
 
 #include "numbers/phonenumber.h"
-#include "platform/cursor.h"
-#include "platform/user.h"
+#include "platform/user/cursor.h"
+#include "platform/user/user.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // Drag and drop between the windows of the suite: the calls a drag source makes, and those a drop target reads the data with.
 #pragma once
 
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <cstddef>
 

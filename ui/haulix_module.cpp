@@ -2,8 +2,8 @@
 #include "ui/haulix_module.h"
 
 #include "Haulix_embedded.h"
-#include "platform/cursor.h"
-#include "platform/module.h"
+#include "platform/user/cursor.h"
+#include "platform/kernel/module.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The drag-and-drop library's module handle and the life of its drag state, for the module file.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 // Haulix's own module, which holds the drag cursors.
 HINSTANCE HaulixInstance();

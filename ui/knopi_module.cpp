@@ -4,8 +4,8 @@
 #include "ui/bitbutton.h"
 
 #include "Knopi_embedded.h"
-#include "platform/kernel.h"
-#include "platform/module.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/module.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The bitmap button library's module handle and its window procedure, for the module file.
 #pragma once
 
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 // Knopi's own module, whose bitmaps come first.
 HINSTANCE KnopiInstance();

@@ -1,7 +1,7 @@
 // The colour button library's module handle and its window procedure, for the module file.
 #pragma once
 
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 // Knopik's own module, which holds the focus pattern.
 HINSTANCE KnopikInstance();

@@ -1,7 +1,7 @@
 // The caption list box library's module: the load hook that creates its module object.
 #include "ui/titlon_module.h"
 
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 #include "platform/owl/module.h"
 
 #include <memory>

@@ -4,10 +4,10 @@
 #include "audio/wavefile.h"
 #include "audio/wavein.h"
 #include "audio/waveout.h"
-#include "platform/profile.h"
-#include "platform/session.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/wavedriver.h"
+#include "platform/mm/wavedriver.h"
 #include "platform/tests/wavebytes.h"
 #include "trace/zorb.h"
 

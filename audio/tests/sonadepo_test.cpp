@@ -1,8 +1,8 @@
 // Wave device base: ring sizes and the format record, failed allocations, the install rules, the debug switch and trace.
 #include "audio/tests/audiotest.h"
 
-#include "platform/globalmem.h"
-#include "platform/kernel.h"
+#include "platform/kernel/globalmem.h"
+#include "platform/kernel/kernel.h"
 
 #include <gtest/gtest.h>
 

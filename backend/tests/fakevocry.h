@@ -1,7 +1,7 @@
 // A speech front-end for tests, loaded in place of Vocry: it counts the calls, answers from its settings and keeps the buffers it is fed.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <string>
 #include <vector>

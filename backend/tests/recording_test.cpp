@@ -1,7 +1,7 @@
 // Recording and playback of an open device through the wave drivers: the wave files written and played, the events that follow, and the refusals.
 #include "backend/tests/simtest.h"
 #include "platform/tests/wavebytes.h"
-#include "platform/wavedriver.h"
+#include "platform/mm/wavedriver.h"
 #include "tones/tests/signal.h"
 
 namespace {

@@ -4,11 +4,11 @@
 #include "backend/simtek.h"
 #include "backend/simulation.h"
 #include "line/backend.h"
-#include "platform/kernel.h"
-#include "platform/profile.h"
-#include "platform/session.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

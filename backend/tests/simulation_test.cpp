@@ -1,7 +1,7 @@
 // The simulation window on the virtual clock: the simulated incoming call and its rings, ring-back, the keypad and the other commands.
 #include "backend/tests/simtest.h"
 
-#include "platform/mmsystem.h"
+#include "platform/mm/mmsystem.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "backend/tests/simtest.h"
 
 #include "lang/languagemanager.h"
-#include "platform/dialog.h"
+#include "platform/user/dialog.h"
 #include "platform/owl/inputdialog.h"
 
 namespace {

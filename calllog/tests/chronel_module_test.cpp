@@ -1,7 +1,7 @@
 // The call-log library's module: its name, and the column names in both languages.
 #include "calllog/chronel_module.h"
 #include "lang/languagemanager.h"
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 #include "platform/owl/module.h"
 #include "platform/testdesktop/testdesktop.h"
 

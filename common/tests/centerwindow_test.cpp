@@ -1,7 +1,7 @@
 // Tests of window centring on desktops of several places and sizes.
 #include "common/centerwindow.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

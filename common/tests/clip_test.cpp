@@ -1,7 +1,7 @@
 // Tests of the clipboard text reader: lines of the clipboard's text, and the clipboard opened only while there is text.
 #include "common/clip.h"
-#include "platform/clipboard.h"
-#include "platform/session.h"
+#include "platform/user/clipboard.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Tests of WaitForMessage under the virtual clock: arrival, time-out under traffic, the quit request, tick wrap-around.
 #include "common/waitformessage.h"
-#include "platform/kernel.h"
-#include "platform/session.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

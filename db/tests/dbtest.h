@@ -15,8 +15,8 @@
 
 #include "db/row.h"
 #include "db/tests/stoviktest.h"
-#include "platform/cursor.h"
-#include "platform/paths.h"
+#include "platform/user/cursor.h"
+#include "platform/kernel/paths.h"
 #include "platform/testdesktop/testdesktop.h"
 
 // Whether the wait cursor shows, each change once, as seen whenever the

@@ -1,8 +1,8 @@
 // What the tests of the record database and of its wrappers share: a file size limit that makes writes fail, and a fixture that answers the file dialogs with a given path and keeps the texts of the boxes.
 #pragma once
 
-#include "platform/commdlg.h"
-#include "platform/session.h"
+#include "platform/display/commdlg.h"
+#include "platform/kernel/session.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -3,9 +3,9 @@
 
 #include "jobs/job.h"
 #include "jobs/rotamager.h"
-#include "platform/session.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 #include "trace/zorb.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Tests of the language manager: entry splitting, missing strings, ini set-up, TEXT resources, translation and the shared language.
 #include "lang/languagemanager.h"
-#include "platform/module.h"
+#include "platform/kernel/module.h"
 #include "platform/owl/window.h"
-#include "platform/profile.h"
-#include "platform/session.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 #include "line/fantel.h"
 #include "line/kabloer.h"
 #include "line/tests/testbackend.h"
-#include "platform/kernel.h"
-#include "platform/profile.h"
-#include "platform/session.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 #include "trace/zorb.h"
 
 #include <gtest/gtest.h>

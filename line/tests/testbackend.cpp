@@ -1,8 +1,8 @@
 // A device backend for tests: records every call with its arguments, answers from a table, posts any event on demand.
 #include "line/tests/testbackend.h"
 
-#include "platform/kernel.h"
-#include "platform/user.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
 
 #include <span>
 

@@ -2,7 +2,7 @@
 #include "numbers/tests/numberstest.h"
 
 #include "numbers/codetables.h"
-#include "platform/session.h"
+#include "platform/kernel/session.h"
 
 #include <unistd.h>
 

@@ -5,10 +5,10 @@
 #include "numbers/digitra_module.h"
 #include "numbers/filtervalidator.h"
 #include "numbers/persoly_module.h"
-#include "platform/clipboard.h"
-#include "platform/dialog.h"
-#include "platform/help.h"
-#include "platform/module.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/dialog.h"
+#include "platform/user/help.h"
+#include "platform/kernel/module.h"
 #include "platform/owl/module.h"
 
 #include <functional>

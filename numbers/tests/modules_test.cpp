@@ -4,7 +4,7 @@
 #include "lang/languagemanager.h"
 #include "numbers/digitra_module.h"
 #include "numbers/persoly_module.h"
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 #include "platform/owl/module.h"
 
 using namespace numbers_test;

@@ -1,7 +1,7 @@
 // The dialing profile: its ini section, the driver's ring line, defaults and values that are no values.
 #include "numbers/tests/numberstest.h"
 
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
 #include <string>
 

@@ -1,7 +1,7 @@
 // Class library common dialogs: TFileOpenDialog and TFileSaveDialog with their TData, TChooseColorDialog, TChooseFontDialog.
 #pragma once
 
-#include "platform/commdlg.h"
+#include "platform/display/commdlg.h"
 #include "platform/owl/window.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 // Class library controls: binding to template controls, owner-draw dispatch, transfer, buttons, check boxes and statics.
 #include "platform/owl/control.h"
 
-#include "platform/dialog.h"
+#include "platform/user/dialog.h"
 
 #include <cstring>
 

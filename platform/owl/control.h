@@ -1,7 +1,7 @@
 // Class library controls: TControl and the button and static kinds (TButton, TCheckBox, TRadioButton, TGroupBox, TStatic).
 #pragma once
 
-#include "platform/controls.h"
+#include "platform/user/controls/controls.h"
 #include "platform/owl/window.h"
 
 // What TransferData does with a transfer buffer.

@@ -1,7 +1,7 @@
 // Class library dialogs: the dialog window bound to its object, its controls bound in set-up, modal and modeless runs.
 #include "platform/owl/dialog.h"
 
-#include "platform/dialog.h"
+#include "platform/user/dialog.h"
 
 #include <cstdio>
 #include <cstring>

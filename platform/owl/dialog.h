@@ -1,7 +1,7 @@
 // Class library dialogs: TDialog from a module's template, run modally (Execute) or modeless (Create).
 #pragma once
 
-#include "platform/dialog.h"
+#include "platform/user/dialog.h"
 #include "platform/owl/control.h"
 
 /*

@@ -1,7 +1,7 @@
 // Class library edit control: limits, selection and lines through edit messages; the validator checks keys, pastes and OK.
 #include "platform/owl/edit.h"
 
-#include "platform/clipboard.h"
+#include "platform/user/clipboard.h"
 #include "platform/owl/validate.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // Class library menus: TMenu over a menu handle, TPopupMenu that owns its menu, TSystemMenu of a window.
 #pragma once
 
-#include "platform/menu.h"
+#include "platform/user/menu.h"
 
 class TMenu {
  public:

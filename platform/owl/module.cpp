@@ -2,7 +2,7 @@
 #include "platform/owl/module.h"
 
 #include "platform/owl/window.h"
-#include "platform/sessionstate.h"
+#include "platform/kernel/private/sessionstate.h"
 
 #include <map>
 

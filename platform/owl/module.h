@@ -1,8 +1,8 @@
 // Class library modules and applications: TModule, TResId, TApplication.
 #pragma once
 
-#include "platform/kernel.h"
-#include "platform/user.h"
+#include "platform/kernel/kernel.h"
+#include "platform/user/user.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 // Class library object streams: the little-endian framing of words and strings over standard streams.
 #include "platform/owl/objstrm.h"
 
-#include "platform/kernel.h"
-#include "platform/paths.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/paths.h"
 
 #include <algorithm>
 #include <istream>

@@ -1,7 +1,7 @@
 // Class library object streams: words, strings and bytes written to a file or to memory, and read back with their errors.
 #pragma once
 
-#include "platform/wintypes.h"
+#include "platform/kernel/wintypes.h"
 
 #include <fstream>
 #include <iosfwd>

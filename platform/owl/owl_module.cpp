@@ -1,6 +1,6 @@
 // The class library's own module: the templates of its built-in dialogs.
-#include "platform/dialog.h"
-#include "platform/module.h"
+#include "platform/user/dialog.h"
+#include "platform/kernel/module.h"
 #include "platform/owl/inputdialog.h"
 #include "platform/owl/module.h"
 

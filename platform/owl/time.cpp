@@ -1,7 +1,7 @@
 // TTime and TDate on the session clock.
 #include "platform/owl/time.h"
 
-#include "platform/session.h"
+#include "platform/kernel/session.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,7 +1,7 @@
 // TWindow and TFrameWindow: window objects bound to their windows, dispatching through response tables.
 #include "platform/owl/window.h"
 
-#include "platform/accelerator.h"
+#include "platform/user/accelerator.h"
 
 #include <algorithm>
 #include <map>

@@ -1,11 +1,11 @@
 // The test desktop: a headless session under the virtual clock, driven and watched by tests.
 #include "platform/testdesktop/testdesktop.h"
 
-#include "platform/controls.h"
-#include "platform/display.h"
-#include "platform/menu.h"
-#include "platform/kernel.h"
-#include "platform/paths.h"
+#include "platform/user/controls/controls.h"
+#include "platform/display/private/display.h"
+#include "platform/user/menu.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The test desktop: a headless session under the virtual clock, driven and watched by tests.
 #pragma once
 
-#include "platform/commdlg.h"
-#include "platform/session.h"
-#include "platform/user.h"
+#include "platform/display/commdlg.h"
+#include "platform/kernel/session.h"
+#include "platform/user/user.h"
 
 #include <cstdint>
 #include <deque>

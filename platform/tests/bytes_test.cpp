@@ -1,5 +1,5 @@
 // Tests of the little-endian field readers and writers, in memory and on files.
-#include "platform/bytes.h"
+#include "platform/kernel/bytes.h"
 
 #include <gtest/gtest.h>
 

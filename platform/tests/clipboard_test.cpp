@@ -1,8 +1,8 @@
 // The text clipboard: one opener at a time, CR LF on the programs' side, LF on the display's.
-#include "platform/clipboard.h"
-#include "platform/globalmem.h"
-#include "platform/kernel.h"
-#include "platform/session.h"
+#include "platform/user/clipboard.h"
+#include "platform/kernel/globalmem.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Message boxes on the screen, WinHelp, and the file, colour and font dialogs with the stand-ins tests give them.
-#include "platform/commdlg.h"
-#include "platform/controls.h"
-#include "platform/help.h"
-#include "platform/session.h"
+#include "platform/display/commdlg.h"
+#include "platform/user/controls/controls.h"
+#include "platform/user/help.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Standard controls driven as a person drives them: buttons, check boxes, owner-drawn buttons, edits, statics, scroll bars.
-#include "platform/clipboard.h"
-#include "platform/controls.h"
-#include "platform/session.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/controls/controls.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

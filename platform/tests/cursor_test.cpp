@@ -1,6 +1,6 @@
 // Cursors: system cursors, a module's cursor pictures with their hot spots, the cursor shown.
-#include "platform/cursor.h"
-#include "platform/module.h"
+#include "platform/user/cursor.h"
+#include "platform/kernel/module.h"
 #include "platform/testdesktop/testdesktop.h"
 
 #include <gtest/gtest.h>

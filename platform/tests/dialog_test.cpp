@@ -1,8 +1,8 @@
 // The dialog manager: templates in dialog units, the modal loop, dialog keys and the default button.
-#include "platform/dialog.h"
-#include "platform/session.h"
+#include "platform/user/dialog.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

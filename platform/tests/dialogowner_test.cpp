@@ -1,8 +1,8 @@
 // A modal dialog whose owner belongs to another task ends when that task destroys the owner.
-#include "platform/dialog.h"
-#include "platform/session.h"
+#include "platform/user/dialog.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The display: windows shown through Qt, painting through backing images, input as queued messages.
-#include "platform/gdi.h"
-#include "platform/session.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Global memory: blocks by handle, locked at a fixed address, zeroed, and refused beyond the memory limit.
-#include "platform/globalmem.h"
+#include "platform/kernel/globalmem.h"
 
 #include <gtest/gtest.h>
 

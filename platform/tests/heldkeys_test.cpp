@@ -1,8 +1,8 @@
 // Keys held on the test desktop: the key state while held, and Ctrl held across the mouse input that follows.
-#include "platform/gdi.h"
-#include "platform/session.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

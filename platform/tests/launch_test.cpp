@@ -1,8 +1,8 @@
 // A later launch of a suite program joins the running session of the same user data folder.
-#include "platform/kernel.h"
-#include "platform/session.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

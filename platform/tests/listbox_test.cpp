@@ -1,8 +1,8 @@
 // List boxes and combo boxes: order, selection and its notifications, item data, owner-drawn items, capacity.
-#include "platform/controls.h"
-#include "platform/session.h"
+#include "platform/user/controls/controls.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

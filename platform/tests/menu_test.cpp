@@ -1,10 +1,10 @@
 // Menus: the calls on menus and templates, the system menu and menu bars opened by keys, pop-up menus chosen from.
-#include "platform/dialog.h"
-#include "platform/menu.h"
-#include "platform/module.h"
-#include "platform/session.h"
+#include "platform/user/dialog.h"
+#include "platform/user/menu.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

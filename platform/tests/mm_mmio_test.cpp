@@ -1,5 +1,5 @@
 // RIFF file calls: chunk heads written and found, sizes rewritten with the pad byte, hostile files, DOS paths.
-#include "platform/mmio.h"
+#include "platform/mm/mmio.h"
 #include "platform/testdesktop/testdesktop.h"
 #include "platform/tests/wavebytes.h"
 

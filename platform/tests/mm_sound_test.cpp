@@ -1,11 +1,11 @@
 // Sounds: sndPlaySound of named sounds and files through the wave driver, the "RingIn" tone, beeps.
-#include "platform/kernel.h"
-#include "platform/mmsystem.h"
-#include "platform/profile.h"
-#include "platform/session.h"
+#include "platform/kernel/kernel.h"
+#include "platform/mm/mmsystem.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
 #include "platform/tests/wavebytes.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // Wave input and output: notifications in Windows' order, pacing by the session clock, reset, pause, drivers.
-#include "platform/kernel.h"
-#include "platform/mmsystem.h"
-#include "platform/profile.h"
-#include "platform/session.h"
+#include "platform/kernel/kernel.h"
+#include "platform/mm/mmsystem.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
 #include "platform/tests/wavebytes.h"
-#include "platform/user.h"
-#include "platform/wavedriver.h"
+#include "platform/user/user.h"
+#include "platform/mm/wavedriver.h"
 
 #include <gtest/gtest.h>
 

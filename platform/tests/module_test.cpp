@@ -1,5 +1,5 @@
 // Modules: LoadLibrary on real shared objects, exports without regard to case, resources, hooks.
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 #include "platform/testdesktop/testdesktop.h"
 
 #include <gtest/gtest.h>

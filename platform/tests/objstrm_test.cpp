@@ -1,7 +1,7 @@
 // Object streams: the byte framing of words and strings, texts read back within a buffer, short and hostile input, files.
 #include "platform/owl/objstrm.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/version.h"
+#include "platform/kernel/version.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The class library core: response tables, window objects, the application's loop, time and date.
 #include "platform/owl/time.h"
 #include "platform/owl/window.h"
-#include "platform/session.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
 
 #include <gtest/gtest.h>

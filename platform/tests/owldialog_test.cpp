@@ -1,8 +1,8 @@
 // Class library dialogs: Execute and Create, controls bound to the template, validators per key, paste and OK, transfer, owner-draw, accelerators.
-#include "platform/accelerator.h"
-#include "platform/clipboard.h"
-#include "platform/dialog.h"
-#include "platform/module.h"
+#include "platform/user/accelerator.h"
+#include "platform/user/clipboard.h"
+#include "platform/user/dialog.h"
+#include "platform/kernel/module.h"
 #include "platform/owl/commondialogs.h"
 #include "platform/owl/dialog.h"
 #include "platform/owl/inputdialog.h"
@@ -10,7 +10,7 @@
 #include "platform/owl/listbox.h"
 #include "platform/owl/scrollbar.h"
 #include "platform/owl/validate.h"
-#include "platform/session.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // Tests of the user data folder, the suite's folders and DOS path mapping.
-#include "platform/paths.h"
+#include "platform/kernel/paths.h"
 
 #include <gtest/gtest.h>
 

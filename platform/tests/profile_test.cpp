@@ -1,7 +1,7 @@
 // Tests of the private profile calls: reading, listing, writing and keeping ini files.
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
-#include "platform/paths.h"
+#include "platform/kernel/paths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Resources of a library that is unloaded and loaded again are found under its new handle.
-#include "platform/kernel.h"
+#include "platform/kernel/kernel.h"
 #include "platform/testdesktop/testdesktop.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // Tasks, queues, sends across tasks, timers and waits under the virtual clock.
-#include "platform/kernel.h"
-#include "platform/session.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

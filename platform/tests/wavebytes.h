@@ -1,7 +1,7 @@
 // Wave files as bytes for the multimedia tests: built field by field, independent of the code under test.
 #pragma once
 
-#include "platform/mmsystem.h"
+#include "platform/mm/mmsystem.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // Power dial: the attempt limit, dialling in list order without asking, switching on and off, re-spacing, the queue window's messages.
 #include "queue/tests/queuetest.h"
 
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Cadence detector: on/off timings classified as busy, ring-back or none; levels, formats, long runs.
 #include "tones/cadence.h"
 
-#include "platform/paths.h"
+#include "platform/kernel/paths.h"
 #include "tests/signal.h"
 
 #include <gtest/gtest.h>

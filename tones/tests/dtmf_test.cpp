@@ -1,8 +1,8 @@
 // Touch-tone detector: keys from generated tone pairs, refusals, hold and release, threshold edges.
 #include "tones/dtmf.h"
 
-#include "platform/paths.h"
-#include "platform/session.h"
+#include "platform/kernel/paths.h"
+#include "platform/kernel/session.h"
 #include "tests/signal.h"
 
 #include <gtest/gtest.h>

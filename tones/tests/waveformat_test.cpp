@@ -1,7 +1,7 @@
 // Wave format helpers: the default, section "WaveFormat" read and written, copy, compare, the driver's query, debug text.
 #include "tones/waveformat.h"
 
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 #include "platform/testdesktop/testdesktop.h"
 
 #include <gtest/gtest.h>

@@ -1,10 +1,10 @@
 // Tests of the trace library: lines and formatted lines, the sink, the debugger echo, the registry and ZorbCmd, linked lists.
 #include "trace/zorb.h"
 
-#include "platform/kernel.h"
-#include "platform/session.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "tests/uitest.h"
 
 #include "main/messages.h"
-#include "platform/icon.h"
+#include "platform/user/icon.h"
 #include "platform/owl/objstrm.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

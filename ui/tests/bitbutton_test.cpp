@@ -3,10 +3,10 @@
 
 #include "tests/uitest.h"
 
-#include "platform/gdi.h"
-#include "platform/kernel.h"
+#include "platform/gdi/gdi.h"
+#include "platform/kernel/kernel.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

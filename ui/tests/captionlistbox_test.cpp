@@ -3,12 +3,12 @@
 
 #include "tests/uitest.h"
 
-#include "platform/dialog.h"
-#include "platform/gdi.h"
+#include "platform/user/dialog.h"
+#include "platform/gdi/gdi.h"
 #include "platform/owl/dialog.h"
-#include "platform/profile.h"
+#include "platform/kernel/profile.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 #include "tests/uitest.h"
 
 #include "numbers/phonenumber.h"
-#include "platform/cursor.h"
-#include "platform/gdi.h"
+#include "platform/user/cursor.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 #include "tests/uitest.h"
 
 #include "ui_tests_embedded.h"
-#include "platform/dialog.h"
-#include "platform/icon.h"
-#include "platform/kernel.h"
-#include "platform/module.h"
-#include "platform/session.h"
+#include "platform/user/dialog.h"
+#include "platform/user/icon.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/module.h"
+#include "platform/kernel/session.h"
 
 #include <cstdlib>
 #include <map>

@@ -1,9 +1,9 @@
 // What the ui tests share: the test program's module with its bitmaps, and a panel window in a task of its own that hosts controls and records what they tell it.
 #pragma once
 
-#include "platform/gdi.h"
+#include "platform/gdi/gdi.h"
 #include "platform/testdesktop/testdesktop.h"
-#include "platform/user.h"
+#include "platform/user/user.h"
 
 #include <functional>
 #include <string>

@@ -1,6 +1,6 @@
 // A small library for the module tests: strings, a TEXT resource, load hooks and a capital export.
-#include "platform/kernel.h"
-#include "platform/module.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/module.h"
 
 namespace {
 

@@ -1,0 +1,90 @@
+// Kernel services: tasks, program start, modules and resources, time, atoms, debug output.
+#pragma once
+
+#include "platform/kernel/wintypes.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+// --- Tasks and program start ---------------------------------------------
+
+// Starts a program. A suite program (a module of the program folder, or one
+// registered with RegisterProgram) becomes a task of the session and runs
+// until its first wait before this returns; anything else starts a process,
+// its command line split at blanks, never given to a shell. Answers the
+// instance handle (above 31) or an error code below 32.
+UINT WinExec(LPCSTR cmdLine, UINT cmdShow);
+HTASK GetCurrentTask();
+BOOL IsTask(HTASK task);
+HINSTANCE GetTaskInstance(HTASK task);
+// Gives the other tasks their turn; answers whether any ran.
+BOOL Yield();
+BOOL SetMessageQueue(int size);
+
+// Entry point of a program module: the Win16 WinMain.
+using ProgramEntry = int (*)(HINSTANCE instance, HINSTANCE prevInstance, LPSTR cmdLine, int cmdShow);
+// A program linked into this process (tests, launchers) under a name that
+// WinExec finds ("Zetka" answers "Zetka.exe" and "C:\\x\\ZETKA.EXE").
+void RegisterProgram(std::string_view name, ProgramEntry entry);
+void UnregisterProgram(std::string_view name);
+
+// --- Modules and resources -------------------------------------------------
+
+// Library loaded by file name from the program folder (or an absolute path);
+// its entry points are found without regard to letter case.
+HINSTANCE LoadLibrary(LPCSTR fileName);
+void FreeLibrary(HINSTANCE module);
+using FARPROC = void (*)();
+FARPROC GetProcAddress(HINSTANCE module, LPCSTR procName);
+HMODULE GetModuleHandle(LPCSTR moduleName);
+int GetModuleFileName(HINSTANCE module, LPSTR buf, int size);
+// The module's name as it was declared ("Digitra"), or "" for an unknown handle.
+std::string ModuleName(HINSTANCE module);
+
+// Resource types.
+#define RT_CURSOR MAKEINTRESOURCE(1)
+#define RT_BITMAP MAKEINTRESOURCE(2)
+#define RT_ICON MAKEINTRESOURCE(3)
+#define RT_MENU MAKEINTRESOURCE(4)
+#define RT_DIALOG MAKEINTRESOURCE(5)
+#define RT_STRING MAKEINTRESOURCE(6)
+#define RT_ACCELERATOR MAKEINTRESOURCE(9)
+
+int LoadString(HINSTANCE module, UINT id, LPSTR buf, int size);
+HRSRC FindResource(HINSTANCE module, LPCSTR name, LPCSTR type);
+HGLOBAL LoadResource(HINSTANCE module, HRSRC res);
+const void* LockResource(HGLOBAL res);
+BOOL UnlockResource(HGLOBAL res);
+BOOL FreeResource(HGLOBAL res);
+DWORD SizeofResource(HINSTANCE module, HRSRC res);
+
+// --- Time ------------------------------------------------------------------
+
+// Milliseconds since the session started, from the session's clock (real
+// when a person runs the suite, virtual under the test desktop); wraps at 2^32.
+DWORD GetTickCount();
+DWORD GetCurrentTime();
+
+// --- Atoms -------------------------------------------------------------------
+
+ATOM GlobalAddAtom(LPCSTR name);
+ATOM GlobalFindAtom(LPCSTR name);
+ATOM GlobalDeleteAtom(ATOM atom);
+UINT GlobalGetAtomName(ATOM atom, LPSTR buf, int size);
+
+// --- Debug output --------------------------------------------------------------
+
+// One line per call on standard error (a trailing line end is not doubled).
+void OutputDebugString(LPCSTR text);
+
+// --- Text ----------------------------------------------------------------------
+
+// Copies text into a buffer of size bytes, cut at a character boundary and
+// terminated; answers the bytes copied (without the terminator).
+std::size_t CopyText(char* dst, std::size_t size, std::string_view src);
+// Unicode-aware compare without regard to case (UTF-8 in).
+int lstrcmpi(LPCSTR a, LPCSTR b);
+bool EqualNoCase(std::string_view a, std::string_view b);
+std::string UpperCase(std::string_view text);
+int wsprintf(LPSTR buf, LPCSTR format, ...);

@@ -1,0 +1,460 @@
+// The session's scheduler: task fibers, the clock, and the turns between tasks.
+#include "platform/kernel/private/sessionstate.h"
+
+#include "platform/display/private/display.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/paths.h"
+
+#include <boost/context/protected_fixedsize_stack.hpp>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <mutex>
+#include <cstdio>
+#include <stdexcept>
+
+namespace telva {
+namespace {
+
+namespace ctx = boost::context;
+
+constexpr std::size_t kTaskStackBytes = 1 << 20;  // reserved, committed as used
+
+SessionState* g_state = nullptr;
+Fiber* g_current = nullptr;
+ctx::fiber g_scheduler;  // where a running fiber returns when it waits
+SessionObserver* g_observer = nullptr;
+int g_wakeFd = -1;  // wakes the real-clock idle wait from other threads
+
+void Resume(Fiber* fiber) {
+  Fiber* outer = g_current;
+  g_current = fiber;
+  fiber->context = std::move(fiber->context).resume();
+  g_current = outer;
+}
+
+void SuspendCurrent() { g_scheduler = std::move(g_scheduler).resume(); }
+
+std::unique_ptr<Fiber> MakeFiber(std::function<void()> body) {
+  auto fiber = std::make_unique<Fiber>();
+  fiber->body = std::move(body);
+  Fiber* raw = fiber.get();
+  fiber->context = ctx::fiber(std::allocator_arg, ctx::protected_fixedsize_stack(kTaskStackBytes),
+                              [raw](ctx::fiber&& scheduler) {
+                                g_scheduler = std::move(scheduler);
+                                try {
+                                  raw->body();
+                                } catch (const ctx::detail::forced_unwind&) {
+                                  raw->finished = true;
+                                  throw;
+                                } catch (const std::exception& e) {
+                                  std::fprintf(stderr, "telva: task ended by exception: %s\n", e.what());
+                                } catch (...) {
+                                  std::fprintf(stderr, "telva: task ended by an exception\n");
+                                }
+                                raw->finished = true;
+                                return std::move(g_scheduler);
+                              });
+  return fiber;
+}
+
+bool WaiterReady(Task* task, Waiter* w, std::uint64_t now) {
+  if (now >= w->deadline) return true;
+  switch (w->kind) {
+    case WaitKind::Queue: return TaskHasInput(task, now);
+    case WaitKind::Until: return w->condition && w->condition();
+    case WaitKind::Poll: return false;  // served by RunPollers
+  }
+  return false;
+}
+
+// Ends a task whose fiber has finished.
+void ReapTask(Task* task) {
+  SessionState& s = State();
+  task->ended = true;
+  auto it = s.tasks.find(task->handle);
+  if (it == s.tasks.end()) return;
+  std::unique_ptr<Task> owned = std::move(it->second);
+  s.tasks.erase(it);
+  owned->fiber.reset();
+  s.endedTasks.push_back(std::move(owned));
+}
+
+void ResumeTaskFiber(Task* task, Fiber* fiber) {
+  Resume(fiber);
+  if (task && task->fiber.get() == fiber && fiber->finished) ReapTask(task);
+}
+
+// The task that owns a fiber as its main fiber.
+Task* OwnerOf(Fiber* fiber) {
+  for (auto& [h, t] : State().tasks)
+    if (t->fiber.get() == fiber) return t.get();
+  return nullptr;
+}
+
+std::vector<Task*> TaskList() {
+  std::vector<Task*> list;
+  for (auto& [h, t] : State().tasks) list.push_back(t.get());
+  return list;
+}
+
+}  // namespace
+
+std::uint64_t SteadyMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+SessionState& State() {
+  if (!g_state) g_state = new SessionState();
+  return *g_state;
+}
+
+Task* FindTask(HTASK handle) {
+  auto& tasks = State().tasks;
+  auto it = tasks.find(handle);
+  return it == tasks.end() ? nullptr : it->second.get();
+}
+
+Fiber* CurrentFiber() { return g_current; }
+
+Task* CurrentTask() {
+  if (!g_current || g_current->taskStack.empty()) return nullptr;
+  return g_current->taskStack.back();
+}
+
+bool InTask() { return CurrentTask() != nullptr; }
+
+void SetSessionObserver(SessionObserver* observer) { g_observer = observer; }
+SessionObserver* GetSessionObserver() { return g_observer; }
+
+// --- Clock ----------------------------------------------------------------
+
+std::uint64_t NowMs() {
+  SessionState& s = State();
+  if (s.options.clock == ClockKind::Virtual) return s.virtualNow;
+  if (!s.running) return SteadyMs();
+  return SteadyMs() - s.realStart;
+}
+
+std::int64_t WallSeconds() {
+  SessionState& s = State();
+  if (s.running && s.options.clock == ClockKind::Virtual)
+    return s.options.virtualStartUnixSeconds +
+           static_cast<std::int64_t>((s.virtualNow - s.options.virtualStartMs) / 1000);
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+void AdvanceClock(std::uint64_t ms) {
+  SessionState& s = State();
+  if (s.options.clock == ClockKind::Virtual) s.virtualNow += ms;
+}
+
+ClockKind SessionClock() { return State().options.clock; }
+
+std::uint64_t NextDeadline() {
+  std::uint64_t next = UINT64_MAX;
+  for (Task* t : TaskList()) {
+    for (const Timer& timer : t->timers) next = std::min(next, timer.due);
+    if (!t->waiters.empty()) next = std::min(next, t->waiters.back()->deadline);
+  }
+  return next;
+}
+
+// --- Waiting ----------------------------------------------------------------
+
+void Wait(Waiter& waiter) {
+  Fiber* fiber = CurrentFiber();
+  Task* task = CurrentTask();
+  if (!fiber || !task) return;
+  waiter.fiber = fiber;
+  task->waiters.push_back(&waiter);
+  // WinExec waits for the started program's own first wait, whatever task
+  // its fiber serves at that moment.
+  if (Task* owner = fiber->taskStack.front()) owner->firstWaitReached = true;
+  SuspendCurrent();
+  auto& w = task->waiters;
+  w.erase(std::remove(w.begin(), w.end(), &waiter), w.end());
+}
+
+namespace {
+
+std::mutex g_inboxLock;
+std::vector<std::function<void()>> g_inbox;  // work handed over by other threads
+
+void DrainInbox() {
+  std::vector<std::function<void()>> work;
+  {
+    std::lock_guard<std::mutex> lock(g_inboxLock);
+    work.swap(g_inbox);
+  }
+  for (auto& fn : work) fn();
+}
+
+}  // namespace
+
+void RunOnSchedulerThread(std::function<void()> fn) {
+  {
+    std::lock_guard<std::mutex> lock(g_inboxLock);
+    g_inbox.push_back(std::move(fn));
+  }
+  WakeTask(nullptr);
+}
+
+void WakeTask(Task*) {
+  WakeDisplay();
+  if (g_wakeFd >= 0) {
+    std::uint64_t one = 1;
+    (void)!write(g_wakeFd, &one, sizeof one);
+  }
+}
+
+// --- Scheduler -----------------------------------------------------------------
+
+Step RunStep() {
+  SessionState& s = State();
+  if (CurrentFiber()) throw std::logic_error("RunStep inside a task");
+  PollLaunchListener();
+  DrainInbox();
+  std::uint64_t now = NowMs();
+
+  // A new task runs first, until its first wait.
+  for (Task* t : TaskList()) {
+    if (!t->firstWaitReached && t->waiters.empty() && t->fiber && !t->fiber->finished) {
+      ResumeTaskFiber(t, t->fiber.get());
+      return Step::Ran;
+    }
+  }
+  // Then the fiber that handed the processor to a new task.
+  if (Fiber* p = s.preferred) {
+    for (Task* t : TaskList()) {
+      if (!t->waiters.empty() && t->waiters.back()->fiber == p && WaiterReady(t, t->waiters.back(), now)) {
+        s.preferred = nullptr;
+        ResumeTaskFiber(OwnerOf(p), p);
+        return Step::Ran;
+      }
+    }
+  }
+  std::vector<Task*> list = TaskList();
+  bool pollers = false;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    Task* t = list[(s.roundRobin + i) % list.size()];
+    if (t->waiters.empty()) continue;
+    Waiter* w = t->waiters.back();
+    if (w->kind == WaitKind::Poll && now < w->deadline) {
+      pollers = true;
+      continue;
+    }
+    if (WaiterReady(t, w, now)) {
+      s.roundRobin = (s.roundRobin + i + 1) % list.size();
+      Fiber* f = w->fiber;
+      ResumeTaskFiber(OwnerOf(f), f);
+      return Step::Ran;
+    }
+  }
+  return pollers ? Step::OnlyPollers : Step::Idle;
+}
+
+void RunPollers() {
+  for (Task* t : TaskList()) {
+    if (!FindTask(t->handle) || t->waiters.empty()) continue;
+    Waiter* w = t->waiters.back();
+    if (w->kind != WaitKind::Poll) continue;
+    Fiber* f = w->fiber;
+    ResumeTaskFiber(OwnerOf(f), f);
+  }
+}
+
+int TaskCount() { return static_cast<int>(State().tasks.size()); }
+
+HTASK StartTask(std::string_view name, std::function<int()> fn, HINSTANCE instance) {
+  SessionState& s = State();
+  auto task = std::make_unique<Task>();
+  do {
+    s.nextTask = static_cast<HTASK>(s.nextTask + 1);
+  } while (s.nextTask < 0x0100 || s.tasks.count(s.nextTask));
+  task->handle = s.nextTask;
+  task->name = std::string(name);
+  task->instance = instance;
+  Task* raw = task.get();
+  task->fiber = MakeFiber([raw, fn = std::move(fn)] {
+    raw->exitCode = fn();
+    DestroyTaskWindows(raw);
+    RemoveTaskTimers(raw);
+  });
+  task->fiber->taskStack.push_back(raw);
+  s.tasks[raw->handle] = std::move(task);
+  HTASK handle = raw->handle;
+
+  if (Fiber* caller = CurrentFiber()) {
+    // Hand the processor to the new task until it first waits.
+    Waiter w;
+    w.kind = WaitKind::Until;
+    w.condition = [handle] {
+      Task* t = FindTask(handle);
+      return !t || t->firstWaitReached;
+    };
+    s.preferred = caller;
+    Wait(w);
+  } else {
+    while (Task* t = FindTask(handle)) {
+      if (t->firstWaitReached) break;
+      if (RunStep() != Step::Ran) break;
+    }
+  }
+  return handle;
+}
+
+bool TaskAlive(HTASK task) { return FindTask(task) != nullptr; }
+
+int TaskExitCode(HTASK task) {
+  for (auto& t : State().endedTasks)
+    if (t->handle == task) return t->exitCode;
+  return 0;
+}
+
+void RunOnFiber(std::function<void()> fn) {
+  if (CurrentFiber()) {
+    fn();
+    return;
+  }
+  std::unique_ptr<Fiber> fiber = MakeFiber(std::move(fn));
+  Resume(fiber.get());
+  // The fiber waits inside a task's queue: drive the scheduler until it ends.
+  while (!fiber->finished) {
+    Step step = RunStep();
+    if (step == Step::OnlyPollers) {
+      RunPollers();
+    } else if (step == Step::Idle) {
+      std::uint64_t next = NextDeadline();
+      if (next == UINT64_MAX) break;  // nothing can ever wake it
+      if (SessionClock() == ClockKind::Virtual)
+        AdvanceClock(next > NowMs() ? next - NowMs() : 0);
+    }
+  }
+}
+
+// --- The session's life ----------------------------------------------------------
+
+void StartSession(const SessionOptions& options) {
+  SessionState& s = State();
+  if (s.running) throw std::logic_error("a session is already running");
+  s.options = options;
+  s.running = true;
+  s.virtualNow = options.virtualStartMs;
+  s.realStart = SteadyMs();
+  if (!EnterSuiteDirectory()) std::fprintf(stderr, "telva: cannot enter the suite folder %s\n", SuiteDirectory().c_str());
+  if (g_wakeFd < 0) g_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (options.listenForLaunches) StartLaunchListener();
+  StartDisplay();
+  StartModules();
+}
+
+void EndSession() {
+  SessionState& s = State();
+  if (!s.running) return;
+  // Ask every task to end, give them their turns, then unwind what is left.
+  for (Task* t : TaskList()) t->quitPending = true;
+  for (int turn = 0; turn < 10000 && TaskCount() > 0; ++turn) {
+    Step step = RunStep();
+    if (step == Step::OnlyPollers) RunPollers();
+    else if (step == Step::Idle) break;
+  }
+  for (Task* t : TaskList()) ReapTask(t);
+  for (auto& [h, w] : s.windows) DisplayDestroyed(w.get());
+  StopModules();
+  StopDisplay();
+  StopLaunchListener();
+  s.windows.clear();
+  s.topLevel.clear();
+  s.endedTasks.clear();
+  s.focus = s.active = 0;
+  s.preferred = nullptr;
+  s.running = false;
+}
+
+bool SessionRunning() { return State().running; }
+
+int RunSessionLoop() {
+  int lastExit = 0;
+  int turns = 0;
+  while (TaskCount() > 0) {
+    Step step = RunStep();
+    if (step == Step::Ran) {
+      // Busy tasks still let the display show what they painted.
+      if (++turns % 64 == 0) ProcessDisplayEvents(0);
+      continue;
+    }
+    std::uint64_t now = NowMs();
+    std::uint64_t next = NextDeadline();
+    int timeout = -1;
+    if (step == Step::OnlyPollers) timeout = 1;
+    else if (next != UINT64_MAX) timeout = static_cast<int>(std::min<std::uint64_t>(next > now ? next - now : 0, 60000));
+    if (SessionClock() == ClockKind::Virtual) {
+      if (step == Step::OnlyPollers) {
+        RunPollers();
+        AdvanceClock(1);
+      } else if (next == UINT64_MAX) {
+        break;
+      } else {
+        AdvanceClock(next - now);
+      }
+      continue;
+    }
+    if (DisplayRunning()) {
+      // Qt waits for input, the next deadline or a wake-up; the launch
+      // socket is looked at every 250 ms.
+      ProcessDisplayEvents(timeout < 0 ? 250 : std::min(timeout, 250));
+    } else {
+      pollfd fds[2];
+      int n = 0;
+      if (g_wakeFd >= 0) fds[n++] = {g_wakeFd, POLLIN, 0};
+      if (LaunchListenerFd() >= 0) fds[n++] = {LaunchListenerFd(), POLLIN, 0};
+      if (timeout != 0) poll(fds, n, timeout);
+    }
+    if (g_wakeFd >= 0) {
+      std::uint64_t v;
+      (void)!read(g_wakeFd, &v, sizeof v);
+    }
+    if (step == Step::OnlyPollers) RunPollers();
+  }
+  for (auto& t : State().endedTasks) lastExit = t->exitCode;
+  return lastExit;
+}
+
+}  // namespace telva
+
+// --- Kernel calls on tasks ----------------------------------------------------------
+
+using namespace telva;
+
+HTASK GetCurrentTask() {
+  Task* t = CurrentTask();
+  return t ? t->handle : 0;
+}
+
+BOOL IsTask(HTASK task) { return FindTask(task) != nullptr; }
+
+HINSTANCE GetTaskInstance(HTASK handle) {
+  Task* t = FindTask(handle);
+  return t ? t->instance : 0;
+}
+
+BOOL Yield() {
+  if (!CurrentTask()) return FALSE;
+  Waiter w;
+  w.kind = WaitKind::Poll;
+  Wait(w);
+  return TRUE;
+}
+
+BOOL SetMessageQueue(int size) { return size > 0; }
+
+DWORD GetTickCount() { return static_cast<DWORD>(NowMs()); }
+DWORD GetCurrentTime() { return GetTickCount(); }
