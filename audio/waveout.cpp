@@ -119,6 +119,8 @@ LRESULT TC_WaveOut::WomOpen(WPARAM wParam, LPARAM) {
   moreWaveIO = 1;
   puts("WomOpen");
   for (int i = 0; i < GetMaxWaveHdrs(); ++i) {
+    // A header shortened for the last block of an earlier playback is whole again.
+    if (WAVEHDR* h = GetHeader(i)) h->dwBufferLength = static_cast<DWORD>(GetBufferLength());
     if (PrepareHeader(GetHeader(i))) {
       tracef("Error:Prepare Header Failed (%i)", i);
       SonadepoAssert(__LINE__, kSonadepoDeviceModule);

@@ -397,6 +397,40 @@ TEST_F(PlaybackTest, TheDevicePlaysInTheFilesFormatWithoutOverrunningItsBuffers)
   EXPECT_EQ(Samples(heard), Ramp(176400));
 }
 
+// A short playback leaves its last header shortened; the next, longer one must play in full.
+TEST_F(PlaybackTest, OneDevicePlaysAShortThenALongerFileEachToTheEnd) {
+  UseDriver("null");
+  TestDesktop::WriteFile(Suite("prompt.wav"), Wave(k8k8, Ramp(5000)));
+  TestDesktop::WriteFile(Suite("long.wav"), Wave(k8k8, Ramp(24000)));
+  desk.RunInTask([&] {
+    Owner owner;
+    owner.Create();
+    Log log;
+    auto* out = new LoggedOut(log, &owner, 1000);
+    out->Create();
+    for (const char* file : {"prompt.wav", "long.wav"}) {
+      SCOPED_TRACE(file);
+      out->played.clear();
+      TC_WaveLoad load;
+      LoggedCallBack cb(log);
+      ASSERT_EQ(load.OpenFile(file), 0);
+      out->InstallIOObject(&load);
+      out->InstallWaveCB(&cb);
+      std::uint64_t start = telva::NowMs();
+      ASSERT_EQ(out->Start(WAVE_MAPPER), 0);
+      PumpUntil([&] { return cb.closed > 0 || telva::NowMs() - start > 10000; });
+      EXPECT_EQ(cb.closed, 1);
+      EXPECT_FALSE(out->IsBusy());
+      const std::string expected = Ramp(std::string(file) == "prompt.wav" ? 5000 : 24000);
+      EXPECT_EQ(out->played.size(), expected.size());
+      EXPECT_TRUE(out->played == expected);
+      out->InstallIOObject(nullptr);
+      out->InstallWaveCB(nullptr);
+    }
+    delete out;
+  });
+}
+
 TEST_F(PlaybackTest, AFileWithAFormatNoDriverPlaysIsRefusedAtTheStart) {
   DebugSwitch(true);
   UseDriver("null");
