@@ -1,6 +1,7 @@
 // Class library time and date: TTime counts seconds since 1 January 1901, local time.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -31,6 +32,8 @@ class TDate {
 
 class TTime {
  public:
+  static constexpr std::uint32_t kLastSecond = 0xFFFFFFFFu;
+
   // Now, on the session's clock.
   TTime();
   explicit TTime(std::uint32_t secondsSince1901) : seconds_(secondsSince1901) {}
@@ -44,8 +47,11 @@ class TTime {
   // "HH:MM:SS"
   std::string AsString() const;
 
+  // Saturates at the ends of what 32 bits of seconds hold (1901 to February 2037):
+  // a time moved past the end stays at the end instead of wrapping to 1901.
   TTime& operator+=(std::int64_t s) {
-    seconds_ = static_cast<std::uint32_t>(seconds_ + s);
+    const std::int64_t moved = static_cast<std::int64_t>(seconds_) + s;
+    seconds_ = static_cast<std::uint32_t>(std::clamp<std::int64_t>(moved, 0, kLastSecond));
     return *this;
   }
   TTime& operator-=(std::int64_t s) { return *this += -s; }

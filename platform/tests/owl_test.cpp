@@ -162,6 +162,27 @@ TEST(TimeTest, DatesAndTimesCountFrom1901) {
   EXPECT_EQ((t + 60).Minute(), 6u);
 }
 
+TEST(TimeTest, ArithmeticStopsAtTheEndsOfTheRange) {
+  struct Case {
+    std::uint32_t from;
+    std::int64_t by;
+    std::uint32_t expected;
+  } cases[] = {
+      {100, 50, 150},
+      {100, -50, 50},
+      {100, -101, 0},
+      {TTime::kLastSecond - 10, 10, TTime::kLastSecond},
+      {TTime::kLastSecond - 10, 600, TTime::kLastSecond},
+      {TTime::kLastSecond, 1, TTime::kLastSecond},
+      {0, -1, 0},
+      {5, INT64_MAX / 2, TTime::kLastSecond},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ((TTime(c.from) + c.by).Seconds(), c.expected) << c.from << " + " << c.by;
+    EXPECT_EQ((TTime(c.from) - (-c.by)).Seconds(), c.expected) << c.from << " - " << -c.by;
+  }
+}
+
 TEST(TimeTest, NowFollowsTheVirtualClock) {
   telva::TestDesktop desk;
   TTime before;

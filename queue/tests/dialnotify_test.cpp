@@ -253,6 +253,18 @@ TEST_F(DialNotifyTest, RemindLaterPostponesAFutureTimeBy600SecondsAndRespacesThe
   EXPECT_EQ(DueIn(after), 2000);
 }
 
+TEST_F(DialNotifyTest, RemindLaterNearTheEndOfTheTimeRangeStaysAtTheEnd) {
+  TC_DialJob* job = NewJob("Anna", "30", "1234567");
+  InKui([&] {
+    job->Start();
+    job->SetNextTime(TTime(TTime::kLastSecond - 100));
+  });
+  PutState(LS_DIALING);
+  PutState(LS_HOOKON);
+  Press(D::IDC_REMINDLATER);
+  EXPECT_EQ(job->GetNextTime().Seconds(), TTime::kLastSecond);
+}
+
 TEST_F(DialNotifyTest, WithoutALineProxyTheActionsSaySoAndOnlyForgetItDeletes) {
   HungUp();
   InKui([&] { kui->line.reset(); });
