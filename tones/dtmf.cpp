@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <new>
 #include <numbers>
 #include <stdexcept>
@@ -34,8 +36,13 @@ constexpr PCMWAVEFORMAT kFormat16 = {{WAVE_FORMAT_PCM, 1, kSamplesPerSec, 16000,
 TCCalcDTMF::Parms TCCalcDTMF::ReadParms(const char* iniFile) {
   Parms p;
   if (!iniFile) return p;
-  p.ThresHi = static_cast<UINT16>(GetPrivateProfileInt(kSection, "ThresHi", p.ThresHi, iniFile));
-  p.ThresLo = static_cast<UINT16>(GetPrivateProfileInt(kSection, "ThresLo", p.ThresLo, iniFile));
+  // The fields hold 16 bits: a larger value in the file means "as high as it goes", never a wrap.
+  auto threshold = [&](const char* key, UINT16 def) {
+    const int value = static_cast<int>(GetPrivateProfileInt(kSection, key, def, iniFile));
+    return static_cast<UINT16>(std::clamp(value, 0, 0xFFFF));
+  };
+  p.ThresHi = threshold("ThresHi", p.ThresHi);
+  p.ThresLo = threshold("ThresLo", p.ThresLo);
   return p;
 }
 
@@ -131,8 +138,9 @@ int TCCalcDTMF::QFourierSample(const char* data, DWORD length) {
   // length of the block.
   for (int t = 0; t < kTones; ++t) {
     const INT16* pair = s_.table.data() + std::size_t(t) * s_.pairsPerTone * 2;
-    LONG first = 0;
-    LONG second = 0;
+    // Wide sums: a long block of a strong tone passes 32 bits.
+    std::int64_t first = 0;
+    std::int64_t second = 0;
     for (DWORD j = 0; j < points; ++j) {
       // |x| <= 128 and |table| <= 127: every product fits in 16 bits.
       first += static_cast<INT16>(x[j] * pair[2 * j]);
@@ -146,7 +154,8 @@ int TCCalcDTMF::QFourierSample(const char* data, DWORD length) {
 
 LONG TCCalcDTMF::Strength(int tone) const {
   if (tone < 0 || tone >= kTones) return 0;
-  return std::abs(s_.results[2 * tone]) + std::abs(s_.results[2 * tone + 1]);
+  const std::int64_t strength = std::abs(s_.results[2 * tone]) + std::abs(s_.results[2 * tone + 1]);
+  return static_cast<LONG>(std::min<std::int64_t>(strength, std::numeric_limits<LONG>::max()));
 }
 
 char TCCalcDTMF::DetectTones() const {

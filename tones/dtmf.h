@@ -4,6 +4,7 @@
 #include "tones/calcbuffer.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 class TCCalcDTMF : public TCCalcBufferBase {
@@ -56,7 +57,7 @@ class TCCalcDTMF : public TCCalcBufferBase {
     std::vector<INT16> table;
     DWORD pairsPerTone = 0;
     std::vector<signed char> points;          // the block's correlation points
-    std::array<LONG, 2 * kTones> results{};  // sine and cosine sum per tone
+    std::array<std::int64_t, 2 * kTones> results{};  // sine and cosine sum per tone
     LONG releaseThreshold = 50000;            // strength
     LONG detectionThreshold = 200000;         // strength
   } s_;

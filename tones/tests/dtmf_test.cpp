@@ -285,6 +285,16 @@ TEST(DtmfFragment, OneSecondBlocksFindAKey) {
   EXPECT_EQ(dtmf.Calculate(second.data(), 8000), '7');
 }
 
+TEST(DtmfFragment, AVeryLongBlockOfAStrongToneIsStillOneKey) {
+  // About 535 000 bytes of a full-scale key: its sums pass 32 bits.
+  constexpr DWORD kBytes = 540000;
+  TCCalcDTMF dtmf;
+  ASSERT_EQ(dtmf.Init(TCCalcDTMF::Parms{}, kBytes, &kMono8k8), 0);
+  std::vector<char> block = KeyBlock('9', -1, 0, kBytes);
+  EXPECT_EQ(dtmf.Calculate(block.data(), kBytes), '9');
+  EXPECT_GT(dtmf.Strength(2), 0);
+}
+
 struct SeenAndHeard : telva::SessionObserver {
   SeenAndHeard() : previous(telva::GetSessionObserver()) { telva::SetSessionObserver(this); }
   ~SeenAndHeard() override { telva::SetSessionObserver(previous); }
@@ -414,6 +424,23 @@ TEST_F(DtmfIni, ThresholdsComeFromSectionCalcDTMF) {
   ASSERT_EQ(dtmf.Init("filter.ini", kBlockBytes, &kMono8k8), 0);
   std::vector<char> block = KeyBlock('5', -10);
   EXPECT_EQ(dtmf.Calculate(block.data(), kBlockBytes), 0) << "650000 is beyond any 30 ms key";
+}
+
+TEST_F(DtmfIni, ThresholdsBeyond16BitsAreClampedNotWrapped) {
+  struct Case {
+    const char* text;
+    UINT16 hi, lo;
+  } cases[] = {
+      {"ThresHi=65535\nThresLo=65536\n", 65535, 65535},
+      {"ThresHi=70000\nThresLo=131072\n", 65535, 65535},
+      {"ThresHi=-5\nThresLo=0\n", 0, 0},
+  };
+  for (const Case& c : cases) {
+    WriteIni(std::string("[CalcDTMF]\n") + c.text);
+    TCCalcDTMF::Parms p = TCCalcDTMF::ReadParms("filter.ini");
+    EXPECT_EQ(p.ThresHi, c.hi) << c.text;
+    EXPECT_EQ(p.ThresLo, c.lo) << c.text;
+  }
 }
 
 TEST_F(DtmfIni, MissingKeysAndFileGiveTheDefaults) {
