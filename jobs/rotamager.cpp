@@ -4,6 +4,7 @@
 #include "jobs/rotam_module.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/paths.h"
+#include "platform/user/user.h"
 #include "trace/zorb.h"
 
 #include <cstdio>
@@ -162,10 +163,18 @@ void TC_Rotamager::IterAllStop() {
 INT16 TC_Rotamager::Save(const char* file) {
   if (!file || !*file) return 1;
   const std::string path = MapDosPath(file);
-  if (mustKeep_.count(path)) {
-    if (trace_) trace_->Write("Save refused: the damaged job file could not be kept", path.c_str());
-    return 1;
+  // One more try to keep the damaged file aside; the user's jobs are saved either way.
+  if (mustKeep_.count(path) && KeepDamagedFile(path)) mustKeep_.erase(path);
+  INT16 result = WriteJobs(path);
+  if (result != 0 && !toldSaveFailed_) {
+    toldSaveFailed_ = true;
+    const std::string text = "The dial jobs could not be saved to " + path + ".";
+    ::MessageBox(0, text.c_str(), "Dial jobs", MB_OK | MB_ICONEXCLAMATION | MB_TASKMODAL);
   }
+  return result;
+}
+
+INT16 TC_Rotamager::WriteJobs(const std::string& path) {
   // A new file replaces the old one only when every record is in it.
   const std::string fresh = path + ".new";
   File f(std::fopen(fresh.c_str(), "wb"));
@@ -236,17 +245,18 @@ std::string TC_Rotamager::KeptCopyOf(const std::string& path) {
   return name;
 }
 
-void TC_Rotamager::KeepDamagedFile(const std::string& path) {
+bool TC_Rotamager::KeepDamagedFile(const std::string& path) {
   const std::string kept = KeptCopyOf(path);
   std::error_code ec;
   std::filesystem::copy_file(path, kept, ec);
   if (ec) {
     mustKeep_.insert(path);
     if (trace_) trace_->Write("Damaged job file, could not be kept aside", path.c_str());
-    return;
+    return false;
   }
   if (trace_) trace_->Write("Damaged job file kept as", kept.c_str());
   OutputDebugString(("Rotamager: damaged job file " + path + " kept as " + kept).c_str());
+  return true;
 }
 
 void TC_Rotamager::ShowInfo() {

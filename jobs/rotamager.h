@@ -55,7 +55,9 @@ class TC_Rotamager : public TWindow {
 
   // Writes every job, in iteration order, to a new file that then replaces
   // `file`: 0 when every job was written; 1 when the file cannot be written
-  // (the old file stays as it was); or the failing job's Save result.
+  // (the old file stays as it was); or the failing job's Save result. A
+  // damaged file that could not be kept aside at Load is tried once more and
+  // then replaced all the same. The first failed save is told in a box.
   INT16 Save(const char* file);
   INT16 LoadOne(std::FILE* file, TC_Job* prototype);
   void ShowInfo();
@@ -78,7 +80,9 @@ class TC_Rotamager : public TWindow {
   void SetupWindow() override;
 
  private:
-  void KeepDamagedFile(const std::string& path);
+  // Copies a damaged file aside; false (and remembered) when it cannot.
+  bool KeepDamagedFile(const std::string& path);
+  INT16 WriteJobs(const std::string& path);
 
   std::unique_ptr<TC_JobQ> waiting_;
   std::unique_ptr<TC_JobQ> running_;
@@ -88,8 +92,9 @@ class TC_Rotamager : public TWindow {
   unsigned iterCursor_ = 0;
   INT16 suspended_ = 0;
   std::shared_ptr<TC_Zorbal> trace_;
-  // Damaged files that could not be copied aside: never replaced by Save.
+  // Damaged files that could not be copied aside at Load.
   std::set<std::string> mustKeep_;
+  bool toldSaveFailed_ = false;
 
   DECLARE_RESPONSE_TABLE(TC_Rotamager);
 };

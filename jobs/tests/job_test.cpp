@@ -167,14 +167,16 @@ TEST_F(JobTest, EndOfARemovedJobFilesItAmongTheFinished) {
   EXPECT_TRUE(rota->GetWaitingQ()->IsEmpty());
 }
 
-TEST_F(JobTest, PostponeMovesTheTimeBothWaysModuloTwoToThe32) {
+TEST_F(JobTest, PostponeMovesTheTimeBothWaysAndStopsAtTheEndsOfTheRange) {
   TCTestJob job(rota.get());
   job.SetNextTime(TTime(1000));
   job.Postpone(-10);
   EXPECT_EQ(job.GetNextTime().Seconds(), 990u);
+  job.Postpone(-2000);
+  EXPECT_EQ(job.GetNextTime().Seconds(), 0u);
   job.SetNextTime(TTime(0xFFFFFFFBu));
   job.Postpone(10);
-  EXPECT_EQ(job.GetNextTime().Seconds(), 5u);
+  EXPECT_EQ(job.GetNextTime().Seconds(), 0xFFFFFFFFu);
 }
 
 TEST_F(JobTest, SetNextDateKeepsTheTimeOfDay) {

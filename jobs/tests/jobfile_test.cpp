@@ -1,6 +1,7 @@
 // The job file: every job saved in next-time order, loaded back into the queues of their states, damaged files kept and never shrunk.
 #include "jobs/tests/jobstest.h"
 
+#include <filesystem>
 #include <memory>
 
 using namespace jobs_test;
@@ -121,6 +122,31 @@ TEST_F(JobFileTest, ASecondDamagedFileDoesNotReplaceTheFirstKeptCopy) {
   EXPECT_EQ(TestDesktop::ReadFile(InSuite("dial2.job.bad")),
             TestDesktop::ReadFile(Fixture("two-jobs-then-cut-record.job")));
   EXPECT_EQ(TestDesktop::ReadFile(InSuite("dial2.job.bad2")), TestDesktop::ReadFile(Fixture("two-jobs-then-garbage.job")));
+}
+
+TEST_F(JobFileTest, ADamagedFileThatCouldNotBeKeptAsideStillGetsTheJobsSaved) {
+  Install("two-jobs-then-garbage.job");
+  // A kept copy that cannot be written: its name leads into a folder that does not exist.
+  std::filesystem::create_symlink(InSuite("no-such-folder/kept"), InSuite("dial2.job.bad"));
+  TCTestJob prototype(rota.get(), "prototype");
+  rota->Load("dial2.job", &prototype);
+  Filed("new", 3900000030, TC_Job::Waiting);
+  EXPECT_EQ(rota->Save("dial2.job"), 0);
+  rota = std::make_unique<TC_Rotamager>(nullptr);
+  TCTestJob reloaded(rota.get(), "prototype");
+  EXPECT_EQ(rota->Load("dial2.job", &reloaded), 0);
+  EXPECT_EQ(Jobs(), (std::vector<std::pair<INT16, std::uint32_t>>{
+                        {TC_Job::Waiting, 3900000010}, {TC_Job::Suspended, 3900000020}, {TC_Job::Waiting, 3900000030}}));
+  EXPECT_TRUE(desk.Boxes().empty());
+}
+
+TEST_F(JobFileTest, AFailingSaveIsToldOnce) {
+  Filed("good", 10, TC_Job::Waiting);
+  EXPECT_EQ(rota->Save("nofolder/dial2.job"), 1);
+  EXPECT_EQ(rota->Save("nofolder/dial2.job"), 1);
+  ASSERT_EQ(desk.Boxes().size(), 1u);
+  EXPECT_EQ(desk.Boxes()[0].caption, "Dial jobs");
+  EXPECT_NE(desk.Boxes()[0].text.find("could not be saved"), std::string::npos);
 }
 
 TEST_F(JobFileTest, AFailingSaveLeavesTheOldFileAsItWas) {
