@@ -409,9 +409,11 @@ INT16 TC_DialJob::Load(std::FILE* file) {
   std::uint32_t saved = 0;
   INT16 powerDial = 0;
   if (!readU32(file, saved) || !readI16(file, powerDial) || std::feof(file)) return LoadCutShort;
+  // A record with no number to dial is no dial job, however well formed.
+  if (Number.Number.empty()) return LoadInvalid;
   Remark = remark;
   savedTime_ = TTime(saved);
-  powerDial_ = powerDial;
+  powerDial_ = powerDial == 1 ? 1 : 0;
   dialState_ = 0;
   connected_ = 0;
   attempts_ = 0;

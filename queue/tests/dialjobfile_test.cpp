@@ -160,4 +160,37 @@ TEST_F(DialJobFileTest, ADamagedFileKeepsTheJobsBeforeTheFaultAndIsNotShrunk) {
   }
 }
 
+TEST_F(DialJobFileTest, ARecordWithoutANumberIsNotFiledAndTheFileIsKept) {
+  const std::string twoJobs = TestDesktop::ReadFile(Fixture("three-dial-jobs.job")).substr(0, 93);
+  // State 1, then every other field empty or zero: due in 1901, nothing to dial.
+  std::string nothing("\x01\x00", 2);
+  nothing += std::string(22, '\0');
+  TestDesktop::WriteFile(InSuite("dial2.job"), twoJobs + nothing);
+  EXPECT_EQ(LoadQueue(), TC_Job::LoadInvalid);
+  EXPECT_EQ(Jobs(), (std::vector<Loaded>{kAnna, kBert}));
+  EXPECT_EQ(LiveDialJobs(), 2);
+  EXPECT_EQ(TestDesktop::ReadFile(InSuite("dial2.job.bad")), twoJobs + nothing);
+}
+
+TEST_F(DialJobFileTest, APowerDialFlagOtherThanZeroOrOneIsReadAsOff) {
+  struct Case {
+    INT16 stored, loaded;
+  } cases[] = {{0, 0}, {1, 1}, {2, 0}, {-1, 0}, {7, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    InKui([&] { kui->rota->GetWaitingQ()->Flush(true); });
+    File(kBert);
+    ASSERT_EQ(SaveQueue(), 0);
+    InKui([&] { kui->rota->GetWaitingQ()->Flush(true); });
+    std::string bytes = TestDesktop::ReadFile(InSuite("dial2.job"));
+    bytes[bytes.size() - 2] = static_cast<char>(c.stored & 0xFF);
+    bytes[bytes.size() - 1] = static_cast<char>((c.stored >> 8) & 0xFF);
+    TestDesktop::WriteFile(InSuite("dial2.job"), bytes);
+    ASSERT_EQ(LoadQueue(), 0);
+    auto jobs = Jobs();
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(jobs[0].powerDial, c.loaded);
+  }
+}
+
 }  // namespace
