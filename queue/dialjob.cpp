@@ -316,15 +316,14 @@ void TC_DialJob::NotifyOpenFailed() {
   DjTrace(Text(122));
   Box(mainWindow_, 123, -1);
   // The line was not to be had: the job waits its turn as for a busy line.
+  // Only a call that was tried counts as an attempt.
   AutoPostpone(10);
-  nVersucheInc();
 }
 
 void TC_DialJob::NotifyDialNotStarted() {
   Hold hold(this);
   DjTrace("Kui->JobDial failed, autopostpone 10secs");
   AutoPostpone(10);
-  nVersucheInc();
 }
 
 void TC_DialJob::NotifyJobPosted() { DjTrace(Text(124)); }

@@ -143,6 +143,16 @@ TEST_F(PowerDialTest, WithNumberOfAttempts3AJobIsDialledThreeTimesThenSuspended)
   EXPECT_TRUE(kui->rota->GetSuspendedQ()->HasMember(a));
 }
 
+TEST_F(PowerDialTest, ALineThatCouldNotBeHadUsesUpNoAttempt) {
+  TC_DialJob* a = PowerDialJob("Anna", "111");
+  InKui([&] {
+    a->NotifyOpenFailed();
+    a->NotifyDialNotStarted();
+  });
+  EXPECT_EQ(a->GetAttempts(), 0);
+  EXPECT_EQ(DueIn(a), 10);
+}
+
 TEST_F(PowerDialTest, AnotherPowerDialJobWithAttemptsLeftKeepsPowerDialGoing) {
   TC_DialJob* a = PowerDialJob("Anna", "111");
   PowerDialJob("Bert", "222");
