@@ -54,14 +54,17 @@ constexpr INT16 Bit(INT16 state) { return static_cast<INT16>(1 << state); }
 
 }  // namespace
 
-TC_Job::TC_Job(TC_Rotamager* manager) : Manager(manager) {
+TC_Job::TC_Job(TC_Rotamager* manager) {
+  SetOwner(manager);
   if (manager) Zorbal = manager->GetTrace();
   Trace("Job Created:");
   // The base's line, also while a subclass is being built.
   BaseShowInfo();
 }
 
-TC_Job::~TC_Job() = default;
+TC_Job::~TC_Job() { life_.Clear(); }
+
+void TC_Job::SetOwner(TC_Rotamager* manager) { Manager = manager ? manager->GetLifeLink() : TLifeLink<TC_Rotamager>(); }
 
 void TC_Job::Trace(const char* text, const char* text2) const {
   if (Zorbal) Zorbal->Write(text, text2);
@@ -85,7 +88,7 @@ std::string TC_Job::BaseAsString() const {
   if (!OwnerQ) s += "Does not ";
   s += "exists. ";
   s += "Rotamager: ";
-  if (!Manager) s += "Does not ";
+  if (!GetOwner()) s += "Does not ";
   s += "exists. ";
   s += "Next=";
   s += NextTime.AsString();
@@ -134,8 +137,9 @@ void TC_Job::InternalAddToOwner(TC_JobQ* queue) {
 }
 
 INT16 TC_Job::AddToOwner() {
-  if (!Manager) return 1;
-  Manager->Add(this);
+  TC_Rotamager* manager = GetOwner();
+  if (!manager) return 1;
+  manager->Add(this);
   Trace("Job Added to owner");
   return 0;
 }
@@ -148,7 +152,7 @@ void TC_Job::InternalRemoveFromOwner() {
 
 INT16 TC_Job::RemoveFromOwner() {
   if (!OwnerQ) return 1;
-  if (Manager) Manager->Remove(this);
+  if (TC_Rotamager* manager = GetOwner()) manager->Remove(this);
   else InternalRemoveFromOwner();
   return 0;
 }
@@ -167,7 +171,7 @@ INT16 TC_Job::MoveTo(TC_JobQ* queue) {
 INT16 TC_Job::Transition(INT16 allowedMask, INT16 to) {
   if (State < 0 || State > 15 || !(allowedMask & Bit(State))) return 1;
   State = to;
-  if (Manager) MoveTo(Manager->QueueOf(to));
+  if (TC_Rotamager* manager = GetOwner()) MoveTo(manager->QueueOf(to));
   return 0;
 }
 

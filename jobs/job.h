@@ -14,6 +14,24 @@ class TC_Rotamager;
 class TC_Zorbal;
 class TWindow;
 
+// A pointer that reads null once its target is gone: the target holds the
+// link and clears it when it ends; whoever only uses the target keeps a copy.
+template <class T>
+class TLifeLink {
+ public:
+  TLifeLink() = default;
+  explicit TLifeLink(T* target) : target_(std::make_shared<T*>(target)) {}
+  T* get() const { return target_ ? *target_ : nullptr; }
+  // The target was there once and is gone now.
+  bool Expired() const { return target_ && !*target_; }
+  void Clear() {
+    if (target_) *target_ = nullptr;
+  }
+
+ private:
+  std::shared_ptr<T*> target_;
+};
+
 // Jobs sorted by next time, earliest first; a job filed among equal times
 // goes behind them. Lookup is by identity and scans the whole queue, so it
 // also finds a job whose time was changed in place. The queue owns no job.
@@ -72,9 +90,12 @@ class TC_Job {
   virtual TC_Job* CreateNew();
   virtual void ShowInfo();
 
-  void SetOwner(TC_Rotamager* manager) { Manager = manager; }
+  void SetOwner(TC_Rotamager* manager);
   void InstallViewer(TWindow* window, unsigned message);
-  TC_Rotamager* GetOwner() const { return Manager; }
+  // The scheduler, or null once it has ended.
+  TC_Rotamager* GetOwner() const { return Manager.get(); }
+  // A link to this job that reads null once the job is deleted.
+  const TLifeLink<TC_Job>& GetLifeLink() const { return life_; }
   TC_JobQ* GetOwnerQ() const { return OwnerQ; }
 
   INT16 GetState() const { return State; }
@@ -108,7 +129,7 @@ class TC_Job {
 
   TWindow* Viewer = nullptr;
   UINT16 ViewerMessage = 0;
-  TC_Rotamager* Manager = nullptr;
+  TLifeLink<TC_Rotamager> Manager;
   TC_JobQ* OwnerQ = nullptr;
   INT16 State = Waiting;
   TTime NextTime;
@@ -118,6 +139,7 @@ class TC_Job {
 
  private:
   INT16 Transition(INT16 allowedMask, INT16 to);
+  TLifeLink<TC_Job> life_{this};
   std::string BaseAsString() const;
   void BaseShowInfo();
 };

@@ -54,6 +54,8 @@ TC_Rotamager::TC_Rotamager(TWindow* parent)
 }
 
 TC_Rotamager::~TC_Rotamager() {
+  // Jobs outside the queues (held by the line proxy or a dialog) outlive it.
+  life_.Clear();
   Suspend();
   IterAllStop();
   for (auto* queue : {&waiting_, &running_, &finished_, &suspendedQ_}) {

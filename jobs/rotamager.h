@@ -68,6 +68,8 @@ class TC_Rotamager : public TWindow {
   TC_JobQ* GetFinishedQ() const { return finished_.get(); }
   TC_JobQ* GetSuspendedQ() const { return suspendedQ_.get(); }
   const std::shared_ptr<TC_Zorbal>& GetTrace() const { return trace_; }
+  // Jobs reach the scheduler through this link; it reads null once the scheduler has ended.
+  const TLifeLink<TC_Rotamager>& GetLifeLink() const { return life_; }
 
   // Where a damaged job file is kept: "<file>.bad", or "<file>.bad2", ...
   // for the first name not taken.
@@ -95,6 +97,7 @@ class TC_Rotamager : public TWindow {
   // Damaged files that could not be copied aside at Load.
   std::set<std::string> mustKeep_;
   bool toldSaveFailed_ = false;
+  TLifeLink<TC_Rotamager> life_{this};
 
   DECLARE_RESPONSE_TABLE(TC_Rotamager);
 };

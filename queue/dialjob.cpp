@@ -33,16 +33,18 @@ std::string Format(const std::string& format, ...) {
 // has returned, so that no call goes on in a deleted job.
 class TC_DialJob::Hold {
  public:
-  explicit Hold(TC_DialJob* job) : job_(job) { ++job_->holds_; }
+  explicit Hold(TC_DialJob* job) : job_(job), life_(job->GetLifeLink()) { ++job_->holds_; }
   ~Hold() {
+    if (life_.Expired()) return;  // deleted outright while held: nothing left to let go
     if (--job_->holds_ == 0 && job_->forgotten_) delete job_;
   }
   Hold(const Hold&) = delete;
   Hold& operator=(const Hold&) = delete;
-  bool Gone() const { return job_->forgotten_; }
+  bool Gone() const { return life_.Expired() || job_->forgotten_; }
 
  private:
   TC_DialJob* job_;
+  TLifeLink<TC_Job> life_;
 };
 
 TC_DialJob::TC_DialJob(TWindow* mainWindow)

@@ -35,7 +35,7 @@ TC_DialNotifyDlg::TC_DialNotifyDlg(TC_DialJob* job, TWindow* mainWindow, std::st
       message_(new TStatic(this, IDC_MESSAGE, kMessageLength)),
       buttons_{std::move(first), std::move(second), std::move(third), std::move(fourth)},
       messageText_(std::move(message)),
-      job_(job),
+      job_(job ? job->GetLifeLink() : TLifeLink<TC_Job>()),
       mainWindow_(mainWindow) {
   if (TC_Line* line = RequestLine()) line->Suspend();
   if (mainWindow_) mainWindow_->SendMessage(UM_HANDYNOTIFY, 0, 0);
@@ -48,7 +48,7 @@ TC_DialNotifyDlg::~TC_DialNotifyDlg() {
 
 void TC_DialNotifyDlg::SetupWindow() {
   if (TC_LanguageManager* language = MarloLanguage()) {
-    language->TranslateCaption(this, job_ && job_->GetPowerDialFlag() ? 150 : 5113);
+    language->TranslateCaption(this, Job() && Job()->GetPowerDialFlag() ? 150 : 5113);
     for (UINT id : {IDC_NAMELABEL, IDC_ATLABEL, IDC_COMMENTLABEL}) language->TranslateStatic(this, id, id);
   }
   TDialog::SetupWindow();
@@ -63,10 +63,10 @@ void TC_DialNotifyDlg::SetupWindow() {
 void TC_DialNotifyDlg::FillStatics() {
   if (!HWindow) return;
   message_->SetText(messageText_.c_str());
-  if (!job_) return;
-  remark_->SetText(job_->Remark.c_str());
-  name_->SetText(job_->Number.Name.c_str());
-  dialString_->SetText(job_->Number.GetDialString(mainWindow_, UM_GETUSERPROFILE).c_str());
+  if (!Job()) return;
+  remark_->SetText(Job()->Remark.c_str());
+  name_->SetText(Job()->Number.Name.c_str());
+  dialString_->SetText(Job()->Number.GetDialString(mainWindow_, UM_GETUSERPROFILE).c_str());
 }
 
 TC_Line* TC_DialNotifyDlg::LineOrBox() const {
@@ -83,11 +83,20 @@ TC_Line* TC_DialNotifyDlg::LineOrBox() const {
 
 int TC_DialNotifyDlg::Execute() {
   const int result = TDialog::Execute();
-  if (!answered_ && job_) {
+  if (!answered_ && Job()) {
     OutputDebugString("TC_DialNotifyDlg: ended without an answer, the job is filed again");
     Defer(0);
   }
   return result;
+}
+
+TC_DialJob* TC_DialNotifyDlg::Job() const { return static_cast<TC_DialJob*>(job_.get()); }
+
+// The job was deleted while the dialog was up: it ends as for "Forget it".
+bool TC_DialNotifyDlg::EndedForAGoneJob() {
+  if (!job_.Expired()) return false;
+  CmForget();
+  return true;
 }
 
 // Ends the dialog; one that was never shown just stays unshown.
@@ -98,24 +107,26 @@ void TC_DialNotifyDlg::CloseDialog(int result) {
 }
 
 void TC_DialNotifyDlg::CmDialNow() {
+  if (EndedForAGoneJob()) return;
   TC_Line* line = LineOrBox();
-  if (!line || !job_) return;
+  if (!line || !Job()) return;
   line->Resume();
-  line->Close(job_);
-  job_->Start();
+  line->Close(Job());
+  Job()->Start();
   CloseDialog(IDOK);
 }
 
 void TC_DialNotifyDlg::CmPostpone() {
+  if (EndedForAGoneJob()) return;
   TC_Line* line = LineOrBox();
-  if (!line || !job_) return;
-  job_->EnablePowerDial(0);
+  if (!line || !Job()) return;
+  Job()->EnablePowerDial(0);
   const std::string caption = MarloText(102);
-  const int answer = g_postponeSettings ? g_postponeSettings(*this, *job_, caption.c_str()) : IDCANCEL;
+  const int answer = g_postponeSettings ? g_postponeSettings(*this, *Job(), caption.c_str()) : IDCANCEL;
   if (answer == IDOK) {
     line->Resume();
-    line->Close(job_);
-    job_->AddToOwner();
+    line->Close(Job());
+    Job()->AddToOwner();
     // The settings saved the file before the job was filed again.
     if (TC_Rotamager* rota = GetRotamager()) rota->Save("dial2.job");
     CloseDialog(IDOK);
@@ -126,24 +137,25 @@ void TC_DialNotifyDlg::CmPostpone() {
 void TC_DialNotifyDlg::CmForget() {
   if (TC_Line* line = LineOrBox()) {
     line->Resume();
-    if (job_) line->Close(job_);
+    if (Job()) line->Close(Job());
   }
-  if (job_) job_->Forget();
-  job_ = nullptr;
+  if (TC_DialJob* job = Job()) job->Forget();
+  job_ = TLifeLink<TC_Job>();
   CloseDialog(IDCANCEL);
 }
 
 void TC_DialNotifyDlg::CmCancel() {
-  if (job_) CmForget();
+  if (Job() || job_.Expired()) CmForget();
   else CloseDialog(IDCANCEL);
 }
 
 void TC_DialNotifyDlg::CmRemindLater() {
+  if (EndedForAGoneJob()) return;
   TC_Line* line = LineOrBox();
-  if (!line || !job_) return;
-  if (job_->GetPowerDialFlag()) {
+  if (!line || !Job()) return;
+  if (Job()->GetPowerDialFlag()) {
     AutoRemindLater();
-    if (PowerDialPauseFlag() && !job_->IsSuspended()) job_->Suspend();
+    if (PowerDialPauseFlag() && Job() && !Job()->IsSuspended()) Job()->Suspend();
   } else {
     Defer(600);
   }
@@ -152,24 +164,31 @@ void TC_DialNotifyDlg::CmRemindLater() {
 
 void TC_DialNotifyDlg::Defer(long seconds) {
   TC_Line* line = LineOrBox();
-  if (!line || !job_) return;
+  TC_DialJob* job = Job();
+  if (!line || !job) return;
   line->Resume();
-  line->Close(job_);
-  job_->ShowInfo();
+  line->Close(job);
+  job->ShowInfo();
   if (seconds != 0) {
     const TTime now;
-    if (now < job_->GetNextTime() || now == job_->GetNextTime()) job_->Postpone(seconds);
-    else job_->SetNextTime(now + seconds);
+    if (now < job->GetNextTime() || now == job->GetNextTime()) job->Postpone(seconds);
+    else job->SetNextTime(now + seconds);
   }
-  job_->AddToOwner();
-  job_->ShowInfo();
+  // Without a scheduler no one would ever run or free the job.
+  if (!job->GetOwner()) {
+    job->Forget();
+    job_ = TLifeLink<TC_Job>();
+    return;
+  }
+  job->AddToOwner();
+  job->ShowInfo();
 }
 
 void TC_DialNotifyDlg::AutoRemindLater() {
-  if (!job_) return;
-  job_->MakeOlderThanOldestPowerDialJob(5);
+  if (!Job()) return;
+  Job()->MakeOlderThanOldestPowerDialJob(5);
   Defer(0);
-  if (PowerDialPauseFlag() && !job_->IsSuspended()) job_->Suspend();
+  if (PowerDialPauseFlag() && Job() && !Job()->IsSuspended()) Job()->Suspend();
 }
 
 // --- "PowerDial finished" -----------------------------------------------------------

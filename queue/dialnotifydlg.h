@@ -1,6 +1,7 @@
 // The dial notification dialog (what to do with one dial job before it is dialled and after each attempt) and the power-dial end dialog.
 #pragma once
 
+#include "jobs/job.h"
 #include "platform/owl/dialog.h"
 
 #include <functional>
@@ -57,7 +58,7 @@ class TC_DialNotifyDlg : public TDialog {
   void AutoRemindLater();
 
   // The job, null after "Forget it".
-  TC_DialJob* GetJob() const { return job_; }
+  TC_DialJob* GetJob() const { return Job(); }
 
   // Static text lengths, zero byte included.
   static constexpr UINT kRemarkLength = 200;
@@ -69,6 +70,8 @@ class TC_DialNotifyDlg : public TDialog {
   void SetupWindow() override;
 
  private:
+  TC_DialJob* Job() const;
+  bool EndedForAGoneJob();
   void FillStatics();
   void CloseDialog(int result);
   void Defer(long seconds);
@@ -81,7 +84,8 @@ class TC_DialNotifyDlg : public TDialog {
   TStatic* message_;
   std::string buttons_[4];
   std::string messageText_;
-  TC_DialJob* job_;
+  // Reads null once the job is deleted, also by someone else while the dialog is up.
+  TLifeLink<TC_Job> job_;
   TWindow* mainWindow_;
   bool answered_ = false;
 

@@ -45,7 +45,7 @@ void TC_DialJob::EnablePowerDial(int on) {
 
 TTime TC_DialJob::GetOldestPowerDialTime() {
   TTime oldest;
-  for (TC_Job* job : AllJobs(Manager)) {
+  for (TC_Job* job : AllJobs(GetOwner())) {
     TC_DialJob* dial = AsDialJob(job);
     if (!dial || !dial->GetPowerDialFlag() || !(oldest < dial->GetNextTime())) continue;
     DjTrace("Max, oldest:=atime");
@@ -73,7 +73,7 @@ void TC_DialJob::Postpone(long seconds) {
   long step = 1;
   // Every dial job due no later than this one goes behind it: ordinary jobs
   // with growing gaps, power-dial jobs 5 s apart.
-  for (TC_Job* job : AllJobs(Manager)) {
+  for (TC_Job* job : AllJobs(GetOwner())) {
     TC_DialJob* dial = AsDialJob(job);
     if (!dial || dial == this || reference < dial->GetNextTime()) continue;
     if (dial->GetPowerDialFlag()) {
@@ -92,7 +92,7 @@ void TC_DialJob::nVersucheInc() {
   ++attempts_;
   if (attempts_ <= PowerDialAttemptLimit()) return;
   DjTrace("Checking for PowerDialJobs left");
-  for (TC_Job* job : AllJobs(Manager)) {
+  for (TC_Job* job : AllJobs(GetOwner())) {
     TC_DialJob* dial = AsDialJob(job);
     if (dial && dial->GetPowerDialFlag() && dial->GetAttempts() <= PowerDialAttemptLimit()) {
       DjTrace("There are still PowerDialJobs left");

@@ -265,6 +265,31 @@ TEST_F(DialNotifyTest, RemindLaterNearTheEndOfTheTimeRangeStaysAtTheEnd) {
   EXPECT_EQ(job->GetNextTime().Seconds(), TTime::kLastSecond);
 }
 
+TEST_F(DialNotifyTest, AJobDeletedWhileItsDialogIsUpEndsTheDialogAsForgetItWould) {
+  for (int button : {D::IDC_DIALNOW, D::IDC_POSTPONE, D::IDC_REMINDLATER}) {
+    SCOPED_TRACE(button);
+    TC_DialJob* job = HungUp();
+    InKui([&] { delete job; });
+    kui->log.clear();
+    Press(button);
+    EXPECT_EQ(Notification(), 0);
+    EXPECT_EQ(LiveDialJobs(), 0);
+    EXPECT_EQ(kui->line->GetCurrentDialJob(), nullptr);
+    EXPECT_EQ(Count(kui, "dial 0 030-1234567"), 0);
+  }
+}
+
+TEST_F(DialNotifyTest, RemindLaterAfterTheSchedulerHasEndedLetsTheJobGo) {
+  HungUp();
+  InKui([&] {
+    delete kui->rota;
+    kui->rota = nullptr;
+  });
+  Press(D::IDC_REMINDLATER);
+  EXPECT_EQ(Notification(), 0);
+  EXPECT_EQ(LiveDialJobs(), 0);
+}
+
 TEST_F(DialNotifyTest, WithoutALineProxyTheActionsSaySoAndOnlyForgetItDeletes) {
   HungUp();
   InKui([&] { kui->line.reset(); });
