@@ -307,7 +307,7 @@ LRESULT TC_TifSimulation::UmSimStartRecording(WPARAM wParam, LPARAM lParam) {
 LRESULT TC_TifSimulation::UmSimStopRecording(WPARAM, LPARAM) {
   TSimAudio* audio = Audio();
   if (!audio) return 3;
-  audio->waveSave->Pause(1);
+  // The part of the last buffer recorded before the stop is kept: the reset hands it back.
   return audio->waveIn->Stop() == 0 ? 1 : 3;
 }
 

@@ -200,10 +200,10 @@ TEST_F(EndToEndRecordingTest, RecordingDuringACallWritesTheWaveFile) {
   desk.Advance(3000);
   EXPECT_EQ(Callbacks(), (Lines{"cbSilenceFor1Sec(1)", "cbTouchTone(#,0)", "cbSilenceFor1Sec(1)", "cbWaveInDone()"}));
   std::string file = telva::TestDesktop::ReadFile(desk.SuiteDir() + "/call.wav");
-  ASSERT_EQ(file.size(), 44u + 3 * 8000);
+  ASSERT_EQ(file.size(), 44u + 3 * 8000 + 4000);
   EXPECT_EQ(file.substr(0, 4), "RIFF");
-  EXPECT_EQ(wavebytes::GetU32(file, 40), 3u * 8000);
-  EXPECT_EQ(file.substr(44), input.substr(0, 3 * 8000));
+  EXPECT_EQ(wavebytes::GetU32(file, 40), 3u * 8000 + 4000);
+  EXPECT_TRUE(file.substr(44) == input.substr(0, 3 * 8000 + 4000));
 }
 
 }  // namespace

@@ -74,8 +74,10 @@ TEST_F(RecordingTest, ACallRecordingHoldsTheLinesSoundAndItsTouchTonesAreHeard) 
   Client([] { EXPECT_EQ(DV_ISRECORDING(0), 0); });
   EXPECT_EQ(HeardOf(), (Lines{"dv_TouchToneDetected 0 53", "dv_SilenceFor1Sec 0 1", "dv_SilenceFor1Sec 0 1",
                               "dv_WaveInDone 0 0"}));
-  // Three whole seconds; the part filled while stopping is not kept.
-  EXPECT_EQ(DataOf(SuiteFile("call.wav")), input.substr(0, 3 * 8000));
+  // Everything up to the stop, the part of the last buffer too.
+  const std::string data = DataOf(SuiteFile("call.wav"));
+  EXPECT_EQ(data.size(), 3u * 8000 + 4000);
+  EXPECT_TRUE(data == input.substr(0, 3 * 8000 + 4000));
 }
 
 TEST_F(RecordingTest, HangingUpEndsTheRecording) {
@@ -89,7 +91,7 @@ TEST_F(RecordingTest, HangingUpEndsTheRecording) {
   Client([] { EXPECT_EQ(DV_HOOKON(0), 0); });
   desk.Advance(3000);
   EXPECT_EQ(HeardOf({"dv_HookOn", "dv_WaveInDone"}), (Lines{"dv_HookOn 0 0", "dv_WaveInDone 0 0"}));
-  EXPECT_EQ(DataOf(SuiteFile("hangup.wav")).size(), 2u * 8000);
+  EXPECT_EQ(DataOf(SuiteFile("hangup.wav")).size(), 2u * 8000 + 4000);
 }
 
 TEST_F(RecordingTest, TheNullDriverRecordsSilence) {
@@ -104,8 +106,8 @@ TEST_F(RecordingTest, TheNullDriverRecordsSilence) {
   desk.Advance(3000);
   EXPECT_EQ(HeardOf(), (Lines{"dv_SilenceFor1Sec 0 1", "dv_SilenceFor1Sec 0 1", "dv_WaveInDone 0 0"}));
   std::string data = DataOf(SuiteFile("silence.wav"));
-  ASSERT_EQ(data.size(), 2u * 8000);
-  EXPECT_EQ(data, std::string(2 * 8000, static_cast<char>(0x80)));
+  ASSERT_EQ(data.size(), 2u * 8000 + 4000);
+  EXPECT_TRUE(data == std::string(2 * 8000 + 4000, static_cast<char>(0x80)));
 }
 
 TEST_F(RecordingTest, ASecondRecordingIsRefusedAndTheFirstGoesOnWhole) {
@@ -121,7 +123,7 @@ TEST_F(RecordingTest, ASecondRecordingIsRefusedAndTheFirstGoesOnWhole) {
   Client([&] { DV_STOPRECORDING(0, id); });
   desk.Advance(3000);
   EXPECT_FALSE(SuiteFileExists("second.wav"));
-  EXPECT_EQ(DataOf(SuiteFile("first.wav")).size(), 2u * 8000);
+  EXPECT_EQ(DataOf(SuiteFile("first.wav")).size(), 2u * 8000 + 4000);
 }
 
 TEST_F(RecordingTest, ARecordingThatCannotStartAnswersZeroAndLeavesNoFile) {

@@ -142,7 +142,7 @@ TEST_F(SpeechTest, TheFeedDoesNotTakeOverACallRecording) {
   desk.Advance(3000);
   EXPECT_TRUE(fake->buffers.empty());
   std::string file = telva::TestDesktop::ReadFile(desk.SuiteDir() + "/call.wav");
-  EXPECT_EQ(file.size(), 44u + 2 * 8000);
+  EXPECT_EQ(file.size(), 44u + 2 * 8000 + 4000);
   EXPECT_FALSE(telva::TestDesktop::FileExists(desk.SuiteDir() + "/temp.wav"));
 }
 
