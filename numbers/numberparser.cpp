@@ -72,8 +72,15 @@ std::string TCPhoneNumber::ParseNum(std::string_view text) {
   bool codesConsumed = false;  // F1
   bool countryKnown = false;   // F2
 
-  // 2.
+  // 2. A "(0)" right behind the international prefix and the country code goes.
   std::string W = TrimNum(Fit(text, kTextBuffer), I);
+  if (!I.empty() && W.compare(0, I.size(), I) == 0) {
+    std::size_t code = I.size();
+    while (code < W.size() && IsDigit(W[code])) ++code;
+    const std::string rest = From(W, code);
+    const std::string dropped = DropTrunkPrefix(rest);
+    if (dropped.size() != rest.size()) W = W.substr(0, code) + " " + dropped;
+  }
   const std::string O = W;
   W = CleanNum(W);
 
@@ -167,6 +174,13 @@ std::string TCPhoneNumber::CleanNum(std::string_view text) {
   for (char c : Fit(text, kTextBuffer))
     if (IsDigit(c)) digits += c;
   return digits;
+}
+
+std::string TCPhoneNumber::DropTrunkPrefix(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size() && text[i] == ' ') ++i;
+  if (text.substr(i, 3) != "(0)") return std::string(text);
+  return std::string(text.substr(i + 3));
 }
 
 std::string TCPhoneNumber::ExtractCode(std::string_view digits, const char* tableFile) {

@@ -102,7 +102,8 @@ std::string TCPhoneNumber::GetDialString(const TCUserProfile* profile) const {
   }
   // 2.
   const std::string country = Dialable(CountryCode);
-  const std::string area = Dialable(AreaCode);
+  // With a country, an area written "(0)30" is area 30: the trunk prefix is not dialled after it.
+  const std::string area = Dialable(country.empty() ? AreaCode : DropTrunkPrefix(AreaCode));
   const std::string number = Dialable(Number);
   // 3.
   if (country.empty() && area.empty() && number.empty())

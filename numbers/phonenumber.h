@@ -52,6 +52,9 @@ class TCPhoneNumber final {
   std::string ParseNum(std::string_view text);
   static std::string TrimNum(std::string_view text, std::string_view international);
   static std::string CleanNum(std::string_view text);
+  // The text without a leading "(0)" (blanks before it too): the trunk prefix
+  // people write behind a country code, "+49 (0)30 ...", which is not dialled.
+  static std::string DropTrunkPrefix(std::string_view text);
   static std::string ExtractCode(std::string_view digits, const char* tableFile);
   static std::string ExtractSpecial(std::string_view text);
   static std::string RecoverExtension(std::string_view number, std::string_view text);

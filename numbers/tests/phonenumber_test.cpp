@@ -122,7 +122,9 @@ TEST_F(PhoneNumberTest, DialStringsForEachLocation) {
       {kMunich, "", "", "", 0, 0, ""},
       {kMunich, "", "", "", 1, 1, "0"},
       // Separators vanish; letters, comma, backslash, star and hash stay.
-      {kMunich, "+49", "(0)30", "77 7-1/2.3", 0, 0, "0 0030-777123"},
+      {kMunich, "+49", "(0)30", "77 7-1/2.3", 0, 0, "0 030-777123"},
+      {kMunich, "44", " (0)20", "7946", 0, 0, "0 0044-20-7946"},
+      {kMunich, "", "(0)30", "777", 0, 0, "0 030-777"},
       {kMunich, "49", "89", "77A,b\\*#", 0, 0, "0 77A,b\\*#"},
       {kMunich, "- ", "()", "/.", 0, 1, "0"},
       {kMunich, "49", "89", "777 ä", 0, 0, "0 777"},
