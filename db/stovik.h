@@ -55,10 +55,10 @@ class TC_Stovik {
 
   std::int16_t CreateNewFile();
   std::int16_t OpenExistingFile();
-  std::int16_t Failed() const { return m_failed; }
-  std::string GetFilename() const { return m_path; }
-  std::string GetBackupFilename() const { return m_backupPath; }
-  std::int16_t RowLength() const { return static_cast<std::int16_t>(m_header.recordLength + 6); }
+  std::int16_t Failed() const { return failed_; }
+  std::string GetFilename() const { return path_; }
+  std::string GetBackupFilename() const { return backupPath_; }
+  std::int16_t RowLength() const { return static_cast<std::int16_t>(header_.recordLength + 6); }
 
   std::int16_t SetPosition(std::int32_t n);
   std::int16_t MoveTo(std::int32_t n) { return SetPosition(n); }
@@ -71,7 +71,7 @@ class TC_Stovik {
   std::int16_t IterEnd();
   std::int16_t GetCurrent(TC_DbRowBase* row);
   std::int32_t GetCurrentIsn() const;
-  std::int32_t GetNumberOfRows() const { return m_header.rows; }
+  std::int32_t GetNumberOfRows() const { return header_.rows; }
 
   std::int16_t WriteRowHeader();
   std::int16_t WriteRowRecord();
@@ -92,30 +92,30 @@ class TC_Stovik {
   std::int16_t Import(TWindow* parent, TC_DbRowBase* row, TS_DBImportExport* table);
 
  private:
-  bool Writable() const { return m_file.IsOpen() && !m_damaged; }
+  bool Writable() const { return file_.IsOpen() && !damaged_; }
   std::int64_t RowStart(std::int32_t n) const;
   // Writes a new file beside this one with fill, then puts it in place and
   // keeps this file as the backup. Answers as Consolidate.
   std::int16_t ReplaceFile(const std::function<bool(TC_Stovik& fresh)>& fill);
 
-  std::string m_directory;
-  std::string m_fileName;
-  std::string m_backupPath;
-  std::string m_path;
-  TCDbFile m_file;
-  TS_StovikHeader m_header;
-  TC_DbRowBase* m_row;
-  TC_DbRowBase* m_compareRow;
-  TC_UserHeaderBase* m_userHeader;
-  std::int16_t m_failed = 1;
+  std::string directory_;
+  std::string fileName_;
+  std::string backupPath_;
+  std::string path_;
+  TCDbFile file_;
+  TS_StovikHeader header_;
+  TC_DbRowBase* row_;
+  TC_DbRowBase* compareRow_;
+  TC_UserHeaderBase* userHeader_;
+  std::int16_t failed_ = 1;
 
   // The same paths on the host file system.
-  std::string m_hostPath;
-  std::string m_hostBackupPath;
+  std::string hostPath_;
+  std::string hostBackupPath_;
   // The file's length disagrees with its header: read, never written.
-  bool m_damaged = false;
+  bool damaged_ = false;
   // The position is on the row the work row holds (a read, append or write
   // put it there); DeleteCurrent needs it.
-  bool m_onRow = false;
-  std::vector<char> m_rowBytes;
+  bool onRow_ = false;
+  std::vector<char> rowBytes_;
 };
