@@ -102,13 +102,13 @@ TC_Stovik::TC_Stovik(const std::string& directory, const std::string& name, TC_D
 TC_Stovik::~TC_Stovik() = default;
 
 std::int16_t TC_Stovik::CreateNewFile() {
-  if (row_ == nullptr) return 1;
+  if (row_ == nullptr) return kStovikNotCreated;
   const int userBytes = userHeader_ ? userHeader_->GetSize() : 0;
   // The stored length is a signed byte.
-  if (userBytes < 0 || userBytes > 127) return 1;
+  if (userBytes < 0 || userBytes > 127) return kStovikNotCreated;
 
   TCDbFile file;
-  if (!file.Open(hostPath_, TCDbFile::Mode::CreateNew)) return 1;
+  if (!file.Open(hostPath_, TCDbFile::Mode::CreateNew)) return kStovikNotCreated;
   header_ = TS_StovikHeader{};
   header_.recordLength = row_->GetSize();
   header_.userHeaderLength = static_cast<std::int8_t>(userBytes);
@@ -122,9 +122,9 @@ std::int16_t TC_Stovik::CreateNewFile() {
   // A half-written file would stay behind as something that is no database.
   if (!written) {
     ::unlink(hostPath_.c_str());
-    return 1;
+    return kStovikNotCreated;
   }
-  return 0;
+  return kStovikCreated;
 }
 
 std::int16_t TC_Stovik::OpenExistingFile() {
@@ -164,14 +164,14 @@ std::int64_t TC_Stovik::RowStart(std::int32_t n) const {
 
 std::int16_t TC_Stovik::SetPosition(std::int32_t n) {
   onRow_ = false;
-  if (!file_.IsOpen()) return 1;
+  if (!file_.IsOpen()) return kStovikPositionNoFile;
   // There is no row 0: reading there would read the header as a row.
   if (n < 1) {
     file_.Seek(file_.Length());
-    return 2;
+    return kStovikNoRowThere;
   }
   file_.Seek(RowStart(n));
-  return 0;
+  return kStovikPositioned;
 }
 
 std::int16_t TC_Stovik::ReadCurrent() {
@@ -195,8 +195,8 @@ std::int16_t TC_Stovik::ReadCurrent() {
 
 std::int16_t TC_Stovik::MoveToPreviousRow() {
   onRow_ = false;
-  if (!file_.IsOpen()) return 2;
-  return file_.Seek(file_.Position() - RowLength()) ? 0 : 1;
+  if (!file_.IsOpen()) return kStovikMoveNoFile;
+  return file_.Seek(file_.Position() - RowLength()) ? kStovikPositioned : kStovikMoveFailed;
 }
 
 std::int16_t TC_Stovik::MoveToNextRow() {
@@ -215,55 +215,55 @@ std::int16_t TC_Stovik::IterStart() { return ReadIsn(1); }
 
 std::int16_t TC_Stovik::IterNext() {
   MoveToNextRow();
-  return file_.IsAtEnd() ? 1 : 0;
+  return file_.IsAtEnd() ? kStovikIterNextAtEnd : kStovikIterNextMore;
 }
 
-std::int16_t TC_Stovik::IterEnd() { return file_.IsAtEnd() ? 0 : 1; }
+std::int16_t TC_Stovik::IterEnd() { return file_.IsAtEnd() ? kStovikIterEndAtEnd : kStovikIterEndMore; }
 
 std::int16_t TC_Stovik::GetCurrent(TC_DbRowBase* row) {
-  if (row == nullptr || row_ == nullptr) return 2;
-  if (row_->Deleted() != 0) return 1;
+  if (row == nullptr || row_ == nullptr) return kStovikCurrentNoRow;
+  if (row_->Deleted() != 0) return kStovikCurrentDeleted;
   return row->Set(row_);
 }
 
 std::int32_t TC_Stovik::GetCurrentIsn() const {
-  if (row_ == nullptr || row_->Deleted() != 0) return -1;
+  if (row_ == nullptr || row_->Deleted() != 0) return kStovikNoIsn;
   return row_->Isn();
 }
 
 std::int16_t TC_Stovik::WriteRowHeader() {
-  if (!Writable()) return 1;
+  if (!Writable()) return kStovikRowNotWritten;
   unsigned char bytes[kRowHeaderBytes];
   writeRowHeader(bytes, *row_);
-  return file_.Write(bytes, sizeof bytes) == sizeof bytes ? 0 : 1;
+  return file_.Write(bytes, sizeof bytes) == sizeof bytes ? kStovikWritten : kStovikRowNotWritten;
 }
 
 std::int16_t TC_Stovik::WriteRowRecord() {
-  if (!Writable()) return 1;
+  if (!Writable()) return kStovikRowNotWritten;
   const auto size = static_cast<std::size_t>(row_->GetSize());
-  return file_.Write(row_->Get(), size) == size ? 0 : 1;
+  return file_.Write(row_->Get(), size) == size ? kStovikWritten : kStovikRowNotWritten;
 }
 
 std::int16_t TC_Stovik::WriteRow() {
-  if (WriteRowHeader() != 0) return 1;
-  return WriteRowRecord() != 0 ? 1 : 0;
+  if (WriteRowHeader() != kStovikWritten) return kStovikRowNotWritten;
+  return WriteRowRecord() != kStovikWritten ? kStovikRowNotWritten : kStovikWritten;
 }
 
 std::int16_t TC_Stovik::UpdateFileHeader() {
-  if (!Writable()) return 1;
+  if (!Writable()) return kStovikHeaderNotWritable;
   const std::int64_t position = file_.Position();
   unsigned char bytes[kFileHeaderBytes];
   writeFileHeader(bytes, header_);
   file_.Seek(0);
   const bool written = file_.Write(bytes, sizeof bytes) == sizeof bytes;
   file_.Seek(position);
-  return written ? 0 : 2;
+  return written ? kStovikWritten : kStovikHeaderWriteShort;
 }
 
 std::int16_t TC_Stovik::Append(TC_DbRowBase* row) {
-  if (!file_.IsOpen()) return 1;
-  if (row == nullptr) return 2;
-  if (damaged_) return 3;
+  if (!file_.IsOpen()) return kStovikChangeNoFile;
+  if (row == nullptr) return kStovikChangeBadRow;
+  if (damaged_) return kStovikNotChanged;
   onRow_ = false;
   const std::int32_t previousIsn = row->Isn();
   ++header_.rows;
@@ -271,53 +271,54 @@ std::int16_t TC_Stovik::Append(TC_DbRowBase* row) {
   if (row_->Set(row) != 0) {  // a row of another record type
     --header_.rows;
     row->SetIsn(previousIsn);
-    return 3;
+    return kStovikNotChanged;
   }
   const std::int64_t end = file_.Length();
-  if (file_.Seek(end) && WriteRow() == 0 && UpdateFileHeader() == 0) {
+  if (file_.Seek(end) && WriteRow() == kStovikWritten && UpdateFileHeader() == kStovikWritten) {
     file_.Seek(file_.Position() - RowLength());
     onRow_ = true;
-    return 0;
+    return kStovikChanged;
   }
   // Not written: take the row back off, so that row n still holds ISN n and
   // the header still counts what the file holds.
   --header_.rows;
   row->SetIsn(previousIsn);
-  if (!file_.Truncate(end) || UpdateFileHeader() != 0) damaged_ = true;
-  return 3;
+  if (!file_.Truncate(end) || UpdateFileHeader() != kStovikWritten) damaged_ = true;
+  return kStovikNotChanged;
 }
 
 std::int16_t TC_Stovik::DeleteCurrent() {
-  if (!file_.IsOpen()) return 1;
+  if (!file_.IsOpen()) return kStovikChangeNoFile;
   // Only the live row that the last read, append or write stands on: after a
   // failed read the work row is stale and the position is elsewhere.
-  if (!onRow_ || row_->Deleted() != 0) return 2;
-  if (damaged_) return 3;
+  if (!onRow_ || row_->Deleted() != 0) return kStovikNotOnLiveRow;
+  if (damaged_) return kStovikNotChanged;
   const std::int64_t position = file_.Position();
   row_->SetDeleted(1);
-  if (WriteRow() != 0) {
+  if (WriteRow() != kStovikWritten) {
     row_->SetDeleted(0);
     file_.Seek(position);
-    if (WriteRow() != 0) damaged_ = true;
+    if (WriteRow() != kStovikWritten) damaged_ = true;
     file_.Seek(position);
-    return 3;
+    return kStovikNotChanged;
   }
   // The position stays on the row, now deleted.
   file_.Seek(position);
   ++header_.deleted;
-  return UpdateFileHeader() == 0 ? 0 : 3;
+  return UpdateFileHeader() == kStovikWritten ? kStovikChanged : kStovikNotChanged;
 }
 
 std::int16_t TC_Stovik::Write(TC_DbRowBase* row) {
-  if (ReadCurrent() != kStovikRead) return 1;
-  if (row == nullptr || row->Isn() != row_->Isn() || row->Deleted() != row_->Deleted()) return 2;
-  if (damaged_) return 3;
+  if (ReadCurrent() != kStovikRead) return kStovikNoCurrentRow;
+  if (row == nullptr || row->Isn() != row_->Isn() || row->Deleted() != row_->Deleted())
+    return kStovikChangeBadRow;
+  if (damaged_) return kStovikNotChanged;
   const std::int64_t position = file_.Position();
-  if (row_->Set(row) != 0) return 3;
-  const bool written = WriteRow() == 0;
+  if (row_->Set(row) != 0) return kStovikNotChanged;
+  const bool written = WriteRow() == kStovikWritten;
   file_.Seek(position);
   onRow_ = written;
-  return written ? 0 : 3;
+  return written ? kStovikChanged : kStovikNotChanged;
 }
 
 std::int16_t TC_Stovik::Find(TC_DbRowBase* row, int n) {
@@ -354,16 +355,16 @@ std::int16_t TC_Stovik::MoveToRow(TC_DbRowBase* row) {
 }
 
 std::int16_t TC_Stovik::Compare(std::int32_t a, std::int32_t b, int n) {
-  if (compareRow_ == nullptr || ReadIsn(a) != kStovikRead) return -1;
+  if (compareRow_ == nullptr || ReadIsn(a) != kStovikRead) return kStovikFirstUnread;
   compareRow_->Set(row_);
-  if (ReadIsn(b) != kStovikRead) return -2;
+  if (ReadIsn(b) != kStovikRead) return kStovikSecondUnread;
   return compareRow_->Compare(row_, n);
 }
 
 std::int16_t TC_Stovik::Consolidate() {
   return ReplaceFile([this](TC_Stovik& fresh) {
     for (auto code = IterStart(); code != kStovikEndOfFile; code = MoveToNextRow()) {
-      if (code != kStovikRead || fresh.Append(row_) != 0) return false;
+      if (code != kStovikRead || fresh.Append(row_) != kStovikChanged) return false;
     }
     return true;
   });

@@ -26,6 +26,69 @@ enum : std::int16_t {
   kStovikNotUsable = 5,
 };
 
+// Answers of CreateNewFile.
+enum : std::int16_t {
+  kStovikCreated = 0,
+  // No work row, a user header over 127 bytes, or the file could not be
+  // created or fully written (then none is left behind).
+  kStovikNotCreated = 1,
+};
+
+// Answers of SetPosition (MoveTo) and MoveToPreviousRow.
+enum : std::int16_t {
+  kStovikPositioned = 0,
+  kStovikPositionNoFile = 1,
+  // SetPosition before row 1: the position goes to the end, so that the next
+  // read answers end of file.
+  kStovikNoRowThere = 2,
+  kStovikMoveFailed = 1,  // MoveToPreviousRow: the file refused the position
+  kStovikMoveNoFile = 2,  // MoveToPreviousRow
+};
+
+// Answers of IterNext and IterEnd, which tell the end the opposite way round.
+enum : std::int16_t {
+  kStovikIterNextMore = 0,
+  kStovikIterNextAtEnd = 1,
+  kStovikIterEndAtEnd = 0,
+  kStovikIterEndMore = 1,
+};
+
+// Answers of GetCurrent besides those of the row's own Set.
+enum : std::int16_t {
+  kStovikCurrentDeleted = 1,
+  kStovikCurrentNoRow = 2,  // no row to copy into, or no work row
+};
+
+// GetCurrentIsn when the work row is deleted (or there is none).
+constexpr std::int32_t kStovikNoIsn = -1;
+
+// Answers of WriteRowHeader, WriteRowRecord, WriteRow and UpdateFileHeader.
+enum : std::int16_t {
+  kStovikWritten = 0,
+  kStovikRowNotWritten = 1,      // not writable (no file, or damaged), or written short
+  kStovikHeaderNotWritable = 1,  // UpdateFileHeader: no file, or damaged
+  kStovikHeaderWriteShort = 2,   // UpdateFileHeader
+};
+
+// Answers of Append, DeleteCurrent and Write.
+enum : std::int16_t {
+  kStovikChanged = 0,
+  kStovikChangeNoFile = 1,  // Append, DeleteCurrent
+  kStovikNoCurrentRow = 1,  // Write: the row at the position could not be read
+  // Append: no row; Write: no row, or not the row at the position.
+  kStovikChangeBadRow = 2,
+  // DeleteCurrent: the last read, append or write left no live row here.
+  kStovikNotOnLiveRow = 2,
+  // A damaged file, a row of another record type, or a failed write.
+  kStovikNotChanged = 3,
+};
+
+// Answers of Compare besides the rows' own Compare answers.
+enum : std::int16_t {
+  kStovikFirstUnread = -1,
+  kStovikSecondUnread = -2,
+};
+
 // Answers of Find, FindString and MoveToRow.
 enum : std::int16_t {
   kStovikFound = 1,
