@@ -30,10 +30,10 @@ constexpr int kSearches = 10;
 // The phone book's shape: four 30-byte texts and an int16, 122 bytes.
 class BenchBookRow final : public TC_DbRowBase {
  public:
-  BenchBookRow() { std::memset(m_body, 0, sizeof m_body); }
-  char* Get() const override { return m_body; }
+  BenchBookRow() { std::memset(body_, 0, sizeof body_); }
+  char* Get() const override { return body_; }
   std::int16_t GetNumberOfEntries() const override { return 5; }
-  char* GetEntry(int n) const override { return n >= 0 && n < 5 ? m_body + 30 * n : nullptr; }
+  char* GetEntry(int n) const override { return n >= 0 && n < 5 ? body_ + 30 * n : nullptr; }
   std::int16_t GetSizeOfEntry(int n) const override { return n >= 0 && n < 4 ? 30 : n == 4 ? 2 : 0; }
   std::string AsString(int n) const override {
     if (n >= 0 && n < 4) return TextOfEntry(GetEntry(n), 30);
@@ -44,17 +44,17 @@ class BenchBookRow final : public TC_DbRowBase {
     if (n >= 0 && n < 4) StoreTextEntry(GetEntry(n), 30, text);
     if (n == 4) {
       const auto flag = static_cast<std::uint16_t>(std::atoi(text.c_str()));
-      m_body[120] = static_cast<char>(flag & 0xFF);
-      m_body[121] = static_cast<char>(flag >> 8);
+      body_[120] = static_cast<char>(flag & 0xFF);
+      body_[121] = static_cast<char>(flag >> 8);
     }
   }
   int Internal() const {
-    return static_cast<std::int16_t>(static_cast<unsigned char>(m_body[120]) |
-                                     (static_cast<unsigned char>(m_body[121]) << 8));
+    return static_cast<std::int16_t>(static_cast<unsigned char>(body_[120]) |
+                                     (static_cast<unsigned char>(body_[121]) << 8));
   }
 
  private:
-  mutable char m_body[122];
+  mutable char body_[122];
 };
 
 struct Entry {

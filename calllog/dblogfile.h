@@ -35,11 +35,11 @@ class TCDbLogFile {
   int DbAppend(TC_LogFileRow* row);
 
   // The open kernel, for the export; null while closed.
-  TC_Stovik* Kernel() const { return m_kernel.get(); }
+  TC_Stovik* Kernel() const { return kernel_.get(); }
 
  private:
-  TC_LogFileRow m_workRow;
-  TC_LogFileRow m_compareRow;
-  std::unique_ptr<TC_Stovik> m_kernel;
-  int m_opens = 0;
+  TC_LogFileRow workRow_;
+  TC_LogFileRow compareRow_;
+  std::unique_ptr<TC_Stovik> kernel_;
+  int opens_ = 0;
 };

@@ -36,9 +36,9 @@ bool IsText(int n) { return Known(n) && n != TC_LogFileRow::kInternal; }
 
 }  // namespace
 
-TC_LogFileRow::TC_LogFileRow() { std::memset(m_body, 0, sizeof m_body); }
+TC_LogFileRow::TC_LogFileRow() { std::memset(body_, 0, sizeof body_); }
 
-char* TC_LogFileRow::GetEntry(int n) const { return Known(n) ? m_body + kEntries[n].offset : nullptr; }
+char* TC_LogFileRow::GetEntry(int n) const { return Known(n) ? body_ + kEntries[n].offset : nullptr; }
 
 std::int16_t TC_LogFileRow::GetSizeOfEntry(int n) const {
   return static_cast<std::int16_t>(Known(n) ? kEntries[n].width : 0);

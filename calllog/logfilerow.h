@@ -36,7 +36,7 @@ class TC_LogFileRow final : public TC_DbRowBase {
   TC_LogFileRow& operator=(const TC_LogFileRow& other) = default;
   ~TC_LogFileRow() = default;
 
-  char* Get() const override { return m_body; }
+  char* Get() const override { return body_; }
   std::int16_t GetNumberOfEntries() const override { return 15; }
   char* GetEntry(int n) const override;
   std::int16_t GetSizeOfEntry(int n) const override;
@@ -52,5 +52,5 @@ class TC_LogFileRow final : public TC_DbRowBase {
   void SetInternalFlag(DWORD flag);
 
  private:
-  mutable char m_body[kRecordBytes];
+  mutable char body_[kRecordBytes];
 };

@@ -48,11 +48,11 @@ std::string Quoted(std::string_view value) {
 
 }  // namespace
 
-TC_ExpImpFile::TC_ExpImpFile(TS_DBImportExport* table) : m_table(table) {
-  m_separator = ListSeparator();
-  m_separatorWithBlanks = kBlank + m_separator + kBlank;
-  if (m_table != nullptr)
-    while (m_table[m_columns].entry != -1) ++m_columns;
+TC_ExpImpFile::TC_ExpImpFile(TS_DBImportExport* table) : table_(table) {
+  separator_ = ListSeparator();
+  separatorWithBlanks_ = kBlank + separator_ + kBlank;
+  if (table_ != nullptr)
+    while (table_[columns_].entry != -1) ++columns_;
 }
 
 TC_ExpImpFile::~TC_ExpImpFile() { Close(); }
@@ -64,12 +64,12 @@ TC_ExportFile::TC_ExportFile(const std::string& hostPath, TS_DBImportExport* tab
 
 std::int16_t TC_ExportFile::RowOperation(int kind, TC_DbRowBase* record) {
   if (kind != kCsvFormat) return 10;
-  if (record == nullptr || m_columns == 0) return 1;
+  if (record == nullptr || columns_ == 0) return 1;
   std::string line;
-  for (int column = 0; column < m_columns; ++column) {
-    const std::string value = record->AsString(m_table[column].entry);
-    line += NeedsQuotes(value, m_separator) ? Quoted(value) : value;
-    line += m_separatorWithBlanks;
+  for (int column = 0; column < columns_; ++column) {
+    const std::string value = record->AsString(table_[column].entry);
+    line += NeedsQuotes(value, separator_) ? Quoted(value) : value;
+    line += separatorWithBlanks_;
   }
   for (char& c : line)
     if (c == '\r' || c == '\n') c = kBlank;
@@ -78,26 +78,26 @@ std::int16_t TC_ExportFile::RowOperation(int kind, TC_DbRowBase* record) {
 }
 
 TC_ImportFile::TC_ImportFile(const std::string& hostPath, TS_DBImportExport* table)
-    : TC_ExpImpFile(table), m_buffer(64 * 1024) {
+    : TC_ExpImpFile(table), buffer_(64 * 1024) {
   Open(hostPath, Mode::Read);
 }
 
 bool TC_ImportFile::AtEnd() const {
-  return m_next == m_filled && IsAtEnd();
+  return next_ == filled_ && IsAtEnd();
 }
 
 void TC_ImportFile::Rewind() {
   Seek(0);
-  m_filled = m_next = 0;
+  filled_ = next_ = 0;
 }
 
 bool TC_ImportFile::ReadByte(char& byte) {
-  if (m_next == m_filled) {
-    m_filled = Read(m_buffer.data(), m_buffer.size());
-    m_next = 0;
-    if (m_filled == 0) return false;
+  if (next_ == filled_) {
+    filled_ = Read(buffer_.data(), buffer_.size());
+    next_ = 0;
+    if (filled_ == 0) return false;
   }
-  byte = m_buffer[m_next++];
+  byte = buffer_[next_++];
   return true;
 }
 
@@ -122,11 +122,11 @@ std::int16_t TC_ImportFile::ReadLine(std::string& line) {
 
 std::int16_t TC_ImportFile::RowOperation(int kind, TC_DbRowBase* record) {
   if (kind != kCsvFormat) return 10;
-  if (record == nullptr || m_columns == 0) return 1;
+  if (record == nullptr || columns_ == 0) return 1;
   std::string line;
   std::int16_t answer;
-  if (m_firstLine) {
-    m_firstLine = 0;
+  if (firstLine_) {
+    firstLine_ = 0;
     Rewind();
     answer = ReadLine(line) != 0 ? 1 : 0;
   } else {
@@ -136,9 +136,9 @@ std::int16_t TC_ImportFile::RowOperation(int kind, TC_DbRowBase* record) {
 
   record->Clear();
   std::string_view rest = line;
-  for (int column = 0; column < m_columns; ++column) {
+  for (int column = 0; column < columns_; ++column) {
     if (rest.empty()) return 1;  // too few values
-    record->InString(m_table[column].entry, TakeValue(rest));
+    record->InString(table_[column].entry, TakeValue(rest));
   }
   return 0;  // text behind the last column is ignored
 }
@@ -146,13 +146,13 @@ std::int16_t TC_ImportFile::RowOperation(int kind, TC_DbRowBase* record) {
 std::string TC_ImportFile::TakeValue(std::string_view& rest) const {
   std::string value;
   if (TakeQuotedValue(rest, value)) return value;
-  const auto cut = rest.find(m_separator);
+  const auto cut = rest.find(separator_);
   std::string_view text = rest;
   if (cut == std::string_view::npos) {
     rest = {};
   } else {
     text = rest.substr(0, cut);
-    rest.remove_prefix(cut + m_separator.size());
+    rest.remove_prefix(cut + separator_.size());
   }
   return std::string(TrimBlanks(text));
 }
@@ -179,8 +179,8 @@ bool TC_ImportFile::TakeQuotedValue(std::string_view& rest, std::string& value) 
   while (at < rest.size() && rest[at] == kBlank) ++at;
   if (at == rest.size()) {
     rest = {};
-  } else if (rest.substr(at).starts_with(m_separator)) {
-    rest.remove_prefix(at + m_separator.size());
+  } else if (rest.substr(at).starts_with(separator_)) {
+    rest.remove_prefix(at + separator_.size());
   } else {
     return false;
   }

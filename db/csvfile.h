@@ -26,13 +26,13 @@ class TC_ExpImpFile : public TCDbFile {
   ~TC_ExpImpFile() override;
   virtual std::int16_t RowOperation(int kind, TC_DbRowBase* record) = 0;
 
-  const std::string& Separator() const { return m_separator; }
+  const std::string& Separator() const { return separator_; }
 
  protected:
-  std::string m_separatorWithBlanks;
-  std::string m_separator;
-  TS_DBImportExport* m_table;
-  std::int16_t m_columns = 0;
+  std::string separatorWithBlanks_;
+  std::string separator_;
+  TS_DBImportExport* table_;
+  std::int16_t columns_ = 0;
 };
 
 // Writes one line per row. hostPath: the path as the file dialog answers it.
@@ -62,10 +62,10 @@ class TC_ImportFile : public TC_ExpImpFile {
   std::string TakeValue(std::string_view& rest) const;
   bool TakeQuotedValue(std::string_view& rest, std::string& value) const;
 
-  std::int16_t m_firstLine = 1;
+  std::int16_t firstLine_ = 1;
   // Lines are read a byte at a time; the bytes come through this buffer.
   // Kept off the stack: task stacks are small.
-  std::vector<char> m_buffer;
-  std::size_t m_filled = 0;
-  std::size_t m_next = 0;
+  std::vector<char> buffer_;
+  std::size_t filled_ = 0;
+  std::size_t next_ = 0;
 };

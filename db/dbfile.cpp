@@ -26,62 +26,62 @@ bool TCDbFile::Open(const std::string& hostPath, Mode mode) {
     ::close(fd);
     return false;
   }
-  m_fd = fd;
-  m_position = 0;
-  m_length = info.st_size;
+  fd_ = fd;
+  position_ = 0;
+  length_ = info.st_size;
   return true;
 }
 
 void TCDbFile::Close() {
-  if (m_fd >= 0) ::close(m_fd);
-  m_fd = -1;
-  m_position = 0;
-  m_length = 0;
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  position_ = 0;
+  length_ = 0;
 }
 
 std::size_t TCDbFile::Read(void* buffer, std::size_t count) {
-  if (m_fd < 0) return 0;
+  if (fd_ < 0) return 0;
   auto* out = static_cast<char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t got = ::pread(m_fd, out + done, count - done, m_position + done);
+    const ssize_t got = ::pread(fd_, out + done, count - done, position_ + done);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     done += static_cast<std::size_t>(got);
   }
-  m_position += static_cast<std::int64_t>(done);
+  position_ += static_cast<std::int64_t>(done);
   return done;
 }
 
 std::size_t TCDbFile::Write(const void* buffer, std::size_t count) {
-  if (m_fd < 0) return 0;
+  if (fd_ < 0) return 0;
   const auto* in = static_cast<const char*>(buffer);
   std::size_t done = 0;
   while (done < count) {
-    const ssize_t put = ::pwrite(m_fd, in + done, count - done, m_position + done);
+    const ssize_t put = ::pwrite(fd_, in + done, count - done, position_ + done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) break;
     done += static_cast<std::size_t>(put);
   }
-  m_position += static_cast<std::int64_t>(done);
-  if (m_position > m_length) m_length = m_position;
+  position_ += static_cast<std::int64_t>(done);
+  if (position_ > length_) length_ = position_;
   return done;
 }
 
 bool TCDbFile::Seek(std::int64_t position) {
-  if (m_fd < 0 || position < 0) return false;
-  m_position = position;
+  if (fd_ < 0 || position < 0) return false;
+  position_ = position;
   return true;
 }
 
 bool TCDbFile::Truncate(std::int64_t length) {
-  if (m_fd < 0 || length < 0 || ::ftruncate(m_fd, length) != 0) return false;
-  m_length = length;
+  if (fd_ < 0 || length < 0 || ::ftruncate(fd_, length) != 0) return false;
+  length_ = length;
   return true;
 }
 
 bool TCDbFile::IsSameFileAs(const std::string& hostPath) const {
   struct stat mine {}, theirs {};
-  if (m_fd < 0 || ::fstat(m_fd, &mine) != 0 || ::stat(hostPath.c_str(), &theirs) != 0) return false;
+  if (fd_ < 0 || ::fstat(fd_, &mine) != 0 || ::stat(hostPath.c_str(), &theirs) != 0) return false;
   return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
 }

@@ -22,7 +22,7 @@ class TCDbFile {
   // hostPath is a path of the host file system (already mapped from DOS form).
   bool Open(const std::string& hostPath, Mode mode);
   void Close();
-  bool IsOpen() const { return m_fd >= 0; }
+  bool IsOpen() const { return fd_ >= 0; }
 
   // Both work at the position and move it by the bytes moved; they answer
   // that count, which is short at the end of the file or on an error.
@@ -31,17 +31,17 @@ class TCDbFile {
 
   // Positions below 0 are refused.
   bool Seek(std::int64_t position);
-  std::int64_t Position() const { return m_position; }
-  std::int64_t Length() const { return m_length; }
-  bool IsAtEnd() const { return m_position >= m_length; }
+  std::int64_t Position() const { return position_; }
+  std::int64_t Length() const { return length_; }
+  bool IsAtEnd() const { return position_ >= length_; }
   bool Truncate(std::int64_t length);
   // Same file as the one at hostPath (same device and inode).
   bool IsSameFileAs(const std::string& hostPath) const;
 
  private:
-  int m_fd = -1;
-  std::int64_t m_position = 0;
+  int fd_ = -1;
+  std::int64_t position_ = 0;
   // Kept here rather than asked of the system on every row: no other writer
   // touches a database while a kernel has it open.
-  std::int64_t m_length = 0;
+  std::int64_t length_ = 0;
 };

@@ -7,20 +7,20 @@
 #include <filesystem>
 #include <system_error>
 
-TCDirectorSaver::TCDirectorSaver(int restore) : m_restore(restore ? 1 : 0) {
-  if (!m_restore) return;
+TCDirectorSaver::TCDirectorSaver(int restore) : restore_(restore ? 1 : 0) {
+  if (!restore_) return;
   std::error_code error;
   const auto current = std::filesystem::current_path(error);
-  if (!error) m_saved = current.string();
+  if (!error) saved_ = current.string();
 }
 
 TCDirectorSaver::~TCDirectorSaver() {
-  if (m_restore) Restore();
+  if (restore_) Restore();
 }
 
 int TCDirectorSaver::Restore() {
-  if (m_saved.empty()) return 0;
+  if (saved_.empty()) return 0;
   std::error_code error;
-  std::filesystem::current_path(m_saved, error);
+  std::filesystem::current_path(saved_, error);
   return error ? 0 : 1;
 }

@@ -14,9 +14,9 @@ class TCDirectorSaver {
 
   // Back to the saved directory: 1 done, 0 not (nothing saved, or it is gone).
   int Restore();
-  const std::string& Saved() const { return m_saved; }
+  const std::string& Saved() const { return saved_; }
 
  private:
-  std::string m_saved;
-  std::int16_t m_restore;
+  std::string saved_;
+  std::int16_t restore_;
 };

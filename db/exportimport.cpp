@@ -43,7 +43,7 @@ std::int16_t TC_Stovik::Export(TWindow* parent, TS_DBImportExport* table) {
   if (!path) return 1;
 
   // Opening the database itself for writing would empty it.
-  if (m_file.IsSameFileAs(*path)) {
+  if (file_.IsSameFileAs(*path)) {
     ShowMessage(parent, "File open error");
     return 2;
   }
@@ -56,7 +56,7 @@ std::int16_t TC_Stovik::Export(TWindow* parent, TS_DBImportExport* table) {
   ShowWaitCursor();
   std::int16_t written = 0;
   for (auto code = IterStart(); code == kStovikRead && written == 0; code = MoveToNextRow())
-    written = file.RowOperation(kCsvFormat, m_row);
+    written = file.RowOperation(kCsvFormat, row_);
   ShowArrowCursor();
 
   std::int16_t answer = 0;

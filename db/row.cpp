@@ -6,22 +6,22 @@
 #include <cstring>
 
 std::int16_t TC_DbRowBase::CalcSize() {
-  m_cachedSize = 0;
+  cachedSize_ = 0;
   const int entries = GetNumberOfEntries();
   for (int n = 0; n < entries; ++n)
-    m_cachedSize = static_cast<std::int16_t>(m_cachedSize + GetSizeOfEntry(n));
-  return m_cachedSize;
+    cachedSize_ = static_cast<std::int16_t>(cachedSize_ + GetSizeOfEntry(n));
+  return cachedSize_;
 }
 
 std::int16_t TC_DbRowBase::GetSize() {
-  return m_cachedSize > 0 ? m_cachedSize : CalcSize();
+  return cachedSize_ > 0 ? cachedSize_ : CalcSize();
 }
 
 std::int16_t TC_DbRowBase::Set(TC_DbRowBase* other) {
   if (other == nullptr) return 1;
   if (other->GetSize() != GetSize()) return 2;
-  m_isn = other->m_isn;
-  m_deleted = other->m_deleted;
+  isn_ = other->isn_;
+  deleted_ = other->deleted_;
   // memmove: a row may be set from itself.
   std::memmove(Get(), other->Get(), static_cast<std::size_t>(GetSize()));
   return 0;

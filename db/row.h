@@ -31,10 +31,10 @@ class TC_DbRowBase {
   std::int16_t operator==(const TC_DbRowBase& other);
 
   // The row header the kernel stores in front of each record.
-  std::int32_t Isn() const { return m_isn; }
-  void SetIsn(std::int32_t isn) { m_isn = isn; }
-  std::int16_t Deleted() const { return m_deleted; }
-  void SetDeleted(std::int16_t deleted) { m_deleted = deleted; }
+  std::int32_t Isn() const { return isn_; }
+  void SetIsn(std::int32_t isn) { isn_ = isn; }
+  std::int16_t Deleted() const { return deleted_; }
+  void SetDeleted(std::int16_t deleted) { deleted_ = deleted; }
 
  protected:
   // Rows are never deleted through a base pointer: the kernel only borrows them.
@@ -43,9 +43,9 @@ class TC_DbRowBase {
   TC_DbRowBase& operator=(const TC_DbRowBase&) = default;
 
  private:
-  std::int32_t m_isn = -1;
-  std::int16_t m_deleted = 0;
-  std::int16_t m_cachedSize = -1;
+  std::int32_t isn_ = -1;
+  std::int16_t deleted_ = 0;
+  std::int16_t cachedSize_ = -1;
 };
 
 // The optional user header block of a database file; the same interface.

@@ -85,124 +85,124 @@ bool SameText(const TC_DbRowBase& a, const TC_DbRowBase& b, int n) {
 
 TC_Stovik::TC_Stovik(const std::string& directory, const std::string& name, TC_DbRowBase* row,
                      TC_DbRowBase* compareRow, TC_UserHeaderBase* userHeader)
-    : m_directory(directory), m_fileName(name), m_row(row), m_compareRow(compareRow),
-      m_userHeader(userHeader) {
-  if (m_row == nullptr) return;
-  m_backupPath = m_directory + BackupName(m_fileName);
-  m_path = m_directory + m_fileName;
-  m_hostPath = MapDosPath(m_path);
-  m_hostBackupPath = MapDosPath(m_backupPath);
-  m_rowBytes.resize(kRowHeaderBytes + static_cast<std::size_t>(m_row->GetSize()));
+    : directory_(directory), fileName_(name), row_(row), compareRow_(compareRow),
+      userHeader_(userHeader) {
+  if (row_ == nullptr) return;
+  backupPath_ = directory_ + BackupName(fileName_);
+  path_ = directory_ + fileName_;
+  hostPath_ = MapDosPath(path_);
+  hostBackupPath_ = MapDosPath(backupPath_);
+  rowBytes_.resize(kRowHeaderBytes + static_cast<std::size_t>(row_->GetSize()));
 
-  if (!m_file.Open(m_hostPath, TCDbFile::Mode::ReadWrite)) CreateNewFile();
-  m_file.Close();
-  if (OpenExistingFile() == kStovikRead) m_failed = 0;
+  if (!file_.Open(hostPath_, TCDbFile::Mode::ReadWrite)) CreateNewFile();
+  file_.Close();
+  if (OpenExistingFile() == kStovikRead) failed_ = 0;
 }
 
 TC_Stovik::~TC_Stovik() = default;
 
 std::int16_t TC_Stovik::CreateNewFile() {
-  if (m_row == nullptr) return 1;
-  const int userBytes = m_userHeader ? m_userHeader->GetSize() : 0;
+  if (row_ == nullptr) return kStovikNotCreated;
+  const int userBytes = userHeader_ ? userHeader_->GetSize() : 0;
   // The stored length is a signed byte.
-  if (userBytes < 0 || userBytes > 127) return 1;
+  if (userBytes < 0 || userBytes > 127) return kStovikNotCreated;
 
   TCDbFile file;
-  if (!file.Open(m_hostPath, TCDbFile::Mode::CreateNew)) return 1;
-  m_header = TS_StovikHeader{};
-  m_header.recordLength = m_row->GetSize();
-  m_header.userHeaderLength = static_cast<std::int8_t>(userBytes);
+  if (!file.Open(hostPath_, TCDbFile::Mode::CreateNew)) return kStovikNotCreated;
+  header_ = TS_StovikHeader{};
+  header_.recordLength = row_->GetSize();
+  header_.userHeaderLength = static_cast<std::int8_t>(userBytes);
   unsigned char bytes[kFileHeaderBytes];
-  writeFileHeader(bytes, m_header);
+  writeFileHeader(bytes, header_);
   bool written = file.Write(bytes, sizeof bytes) == sizeof bytes;
   if (written && userBytes > 0)
-    written = file.Write(m_userHeader->Get(), static_cast<std::size_t>(userBytes)) ==
+    written = file.Write(userHeader_->Get(), static_cast<std::size_t>(userBytes)) ==
               static_cast<std::size_t>(userBytes);
   file.Close();
   // A half-written file would stay behind as something that is no database.
   if (!written) {
-    ::unlink(m_hostPath.c_str());
-    return 1;
+    ::unlink(hostPath_.c_str());
+    return kStovikNotCreated;
   }
-  return 0;
+  return kStovikCreated;
 }
 
 std::int16_t TC_Stovik::OpenExistingFile() {
-  m_file.Close();
-  m_damaged = false;
-  m_onRow = false;
-  if (m_row == nullptr || !m_file.Open(m_hostPath, TCDbFile::Mode::ReadWrite)) return kStovikNotUsable;
+  file_.Close();
+  damaged_ = false;
+  onRow_ = false;
+  if (row_ == nullptr || !file_.Open(hostPath_, TCDbFile::Mode::ReadWrite)) return kStovikNotUsable;
 
   unsigned char bytes[kFileHeaderBytes];
-  if (m_file.Read(bytes, sizeof bytes) != sizeof bytes) {
-    m_file.Close();
+  if (file_.Read(bytes, sizeof bytes) != sizeof bytes) {
+    file_.Close();
     return kStovikNotUsable;
   }
   const TS_StovikHeader header = readFileHeader(bytes);
   // Rows of another length would be misread and, once written, corrupt the file.
-  if (header.recordLength != m_row->GetSize() || header.userHeaderLength < 0 || header.rows < 0 ||
-      m_file.Length() < kFileHeaderBytes + header.userHeaderLength) {
-    m_file.Close();
+  if (header.recordLength != row_->GetSize() || header.userHeaderLength < 0 || header.rows < 0 ||
+      file_.Length() < kFileHeaderBytes + header.userHeaderLength) {
+    file_.Close();
     return kStovikNotUsable;
   }
-  m_header = header;
+  header_ = header;
   const std::int64_t expected =
       kFileHeaderBytes + header.userHeaderLength + std::int64_t{header.rows} * RowLength();
-  m_damaged = m_file.Length() != expected;
+  damaged_ = file_.Length() != expected;
 
-  if (header.userHeaderLength != 0 && m_userHeader != nullptr &&
-      m_userHeader->GetSize() == header.userHeaderLength)
-    m_file.Read(m_userHeader->Get(), static_cast<std::size_t>(header.userHeaderLength));
+  if (header.userHeaderLength != 0 && userHeader_ != nullptr &&
+      userHeader_->GetSize() == header.userHeaderLength)
+    file_.Read(userHeader_->Get(), static_cast<std::size_t>(header.userHeaderLength));
 
   SetPosition(1);
   return ReadCurrent();
 }
 
 std::int64_t TC_Stovik::RowStart(std::int32_t n) const {
-  return kFileHeaderBytes + m_header.userHeaderLength + (std::int64_t{n} - 1) * RowLength();
+  return kFileHeaderBytes + header_.userHeaderLength + (std::int64_t{n} - 1) * RowLength();
 }
 
 std::int16_t TC_Stovik::SetPosition(std::int32_t n) {
-  m_onRow = false;
-  if (!m_file.IsOpen()) return 1;
+  onRow_ = false;
+  if (!file_.IsOpen()) return kStovikPositionNoFile;
   // There is no row 0: reading there would read the header as a row.
   if (n < 1) {
-    m_file.Seek(m_file.Length());
-    return 2;
+    file_.Seek(file_.Length());
+    return kStovikNoRowThere;
   }
-  m_file.Seek(RowStart(n));
-  return 0;
+  file_.Seek(RowStart(n));
+  return kStovikPositioned;
 }
 
 std::int16_t TC_Stovik::ReadCurrent() {
-  m_onRow = false;
-  if (!m_file.IsOpen()) return kStovikRowHeaderShort;
-  const std::size_t rowBytes = m_rowBytes.size();
+  onRow_ = false;
+  if (!file_.IsOpen()) return kStovikRowHeaderShort;
+  const std::size_t rowBytes = rowBytes_.size();
   for (;;) {
-    if (m_file.IsAtEnd()) return kStovikEndOfFile;
-    const std::int64_t start = m_file.Position();
-    const std::size_t got = m_file.Read(m_rowBytes.data(), rowBytes);
+    if (file_.IsAtEnd()) return kStovikEndOfFile;
+    const std::int64_t start = file_.Position();
+    const std::size_t got = file_.Read(rowBytes_.data(), rowBytes);
     if (got < kRowHeaderBytes) return kStovikRowHeaderShort;
     if (got < rowBytes) return kStovikRecordShort;
-    readRowHeader(reinterpret_cast<const unsigned char*>(m_rowBytes.data()), *m_row);
-    std::memcpy(m_row->Get(), m_rowBytes.data() + kRowHeaderBytes, rowBytes - kRowHeaderBytes);
-    if (m_row->Deleted() != 0) continue;
-    m_file.Seek(start);
-    m_onRow = true;
+    readRowHeader(reinterpret_cast<const unsigned char*>(rowBytes_.data()), *row_);
+    std::memcpy(row_->Get(), rowBytes_.data() + kRowHeaderBytes, rowBytes - kRowHeaderBytes);
+    if (row_->Deleted() != 0) continue;
+    file_.Seek(start);
+    onRow_ = true;
     return kStovikRead;
   }
 }
 
 std::int16_t TC_Stovik::MoveToPreviousRow() {
-  m_onRow = false;
-  if (!m_file.IsOpen()) return 2;
-  return m_file.Seek(m_file.Position() - RowLength()) ? 0 : 1;
+  onRow_ = false;
+  if (!file_.IsOpen()) return kStovikMoveNoFile;
+  return file_.Seek(file_.Position() - RowLength()) ? kStovikPositioned : kStovikMoveFailed;
 }
 
 std::int16_t TC_Stovik::MoveToNextRow() {
-  m_onRow = false;
-  if (!m_file.IsOpen()) return kStovikRowHeaderShort;
-  m_file.Seek(m_file.Position() + RowLength());
+  onRow_ = false;
+  if (!file_.IsOpen()) return kStovikRowHeaderShort;
+  file_.Seek(file_.Position() + RowLength());
   return ReadCurrent();
 }
 
@@ -215,118 +215,119 @@ std::int16_t TC_Stovik::IterStart() { return ReadIsn(1); }
 
 std::int16_t TC_Stovik::IterNext() {
   MoveToNextRow();
-  return m_file.IsAtEnd() ? 1 : 0;
+  return file_.IsAtEnd() ? kStovikIterNextAtEnd : kStovikIterNextMore;
 }
 
-std::int16_t TC_Stovik::IterEnd() { return m_file.IsAtEnd() ? 0 : 1; }
+std::int16_t TC_Stovik::IterEnd() { return file_.IsAtEnd() ? kStovikIterEndAtEnd : kStovikIterEndMore; }
 
 std::int16_t TC_Stovik::GetCurrent(TC_DbRowBase* row) {
-  if (row == nullptr || m_row == nullptr) return 2;
-  if (m_row->Deleted() != 0) return 1;
-  return row->Set(m_row);
+  if (row == nullptr || row_ == nullptr) return kStovikCurrentNoRow;
+  if (row_->Deleted() != 0) return kStovikCurrentDeleted;
+  return row->Set(row_);
 }
 
 std::int32_t TC_Stovik::GetCurrentIsn() const {
-  if (m_row == nullptr || m_row->Deleted() != 0) return -1;
-  return m_row->Isn();
+  if (row_ == nullptr || row_->Deleted() != 0) return kStovikNoIsn;
+  return row_->Isn();
 }
 
 std::int16_t TC_Stovik::WriteRowHeader() {
-  if (!Writable()) return 1;
+  if (!Writable()) return kStovikRowNotWritten;
   unsigned char bytes[kRowHeaderBytes];
-  writeRowHeader(bytes, *m_row);
-  return m_file.Write(bytes, sizeof bytes) == sizeof bytes ? 0 : 1;
+  writeRowHeader(bytes, *row_);
+  return file_.Write(bytes, sizeof bytes) == sizeof bytes ? kStovikWritten : kStovikRowNotWritten;
 }
 
 std::int16_t TC_Stovik::WriteRowRecord() {
-  if (!Writable()) return 1;
-  const auto size = static_cast<std::size_t>(m_row->GetSize());
-  return m_file.Write(m_row->Get(), size) == size ? 0 : 1;
+  if (!Writable()) return kStovikRowNotWritten;
+  const auto size = static_cast<std::size_t>(row_->GetSize());
+  return file_.Write(row_->Get(), size) == size ? kStovikWritten : kStovikRowNotWritten;
 }
 
 std::int16_t TC_Stovik::WriteRow() {
-  if (WriteRowHeader() != 0) return 1;
-  return WriteRowRecord() != 0 ? 1 : 0;
+  if (WriteRowHeader() != kStovikWritten) return kStovikRowNotWritten;
+  return WriteRowRecord() != kStovikWritten ? kStovikRowNotWritten : kStovikWritten;
 }
 
 std::int16_t TC_Stovik::UpdateFileHeader() {
-  if (!Writable()) return 1;
-  const std::int64_t position = m_file.Position();
+  if (!Writable()) return kStovikHeaderNotWritable;
+  const std::int64_t position = file_.Position();
   unsigned char bytes[kFileHeaderBytes];
-  writeFileHeader(bytes, m_header);
-  m_file.Seek(0);
-  const bool written = m_file.Write(bytes, sizeof bytes) == sizeof bytes;
-  m_file.Seek(position);
-  return written ? 0 : 2;
+  writeFileHeader(bytes, header_);
+  file_.Seek(0);
+  const bool written = file_.Write(bytes, sizeof bytes) == sizeof bytes;
+  file_.Seek(position);
+  return written ? kStovikWritten : kStovikHeaderWriteShort;
 }
 
 std::int16_t TC_Stovik::Append(TC_DbRowBase* row) {
-  if (!m_file.IsOpen()) return 1;
-  if (row == nullptr) return 2;
-  if (m_damaged) return 3;
-  m_onRow = false;
+  if (!file_.IsOpen()) return kStovikChangeNoFile;
+  if (row == nullptr) return kStovikChangeBadRow;
+  if (damaged_) return kStovikNotChanged;
+  onRow_ = false;
   const std::int32_t previousIsn = row->Isn();
-  ++m_header.rows;
-  row->SetIsn(m_header.rows);
-  if (m_row->Set(row) != 0) {  // a row of another record type
-    --m_header.rows;
+  ++header_.rows;
+  row->SetIsn(header_.rows);
+  if (row_->Set(row) != 0) {  // a row of another record type
+    --header_.rows;
     row->SetIsn(previousIsn);
-    return 3;
+    return kStovikNotChanged;
   }
-  const std::int64_t end = m_file.Length();
-  if (m_file.Seek(end) && WriteRow() == 0 && UpdateFileHeader() == 0) {
-    m_file.Seek(m_file.Position() - RowLength());
-    m_onRow = true;
-    return 0;
+  const std::int64_t end = file_.Length();
+  if (file_.Seek(end) && WriteRow() == kStovikWritten && UpdateFileHeader() == kStovikWritten) {
+    file_.Seek(file_.Position() - RowLength());
+    onRow_ = true;
+    return kStovikChanged;
   }
   // Not written: take the row back off, so that row n still holds ISN n and
   // the header still counts what the file holds.
-  --m_header.rows;
+  --header_.rows;
   row->SetIsn(previousIsn);
-  if (!m_file.Truncate(end) || UpdateFileHeader() != 0) m_damaged = true;
-  return 3;
+  if (!file_.Truncate(end) || UpdateFileHeader() != kStovikWritten) damaged_ = true;
+  return kStovikNotChanged;
 }
 
 std::int16_t TC_Stovik::DeleteCurrent() {
-  if (!m_file.IsOpen()) return 1;
+  if (!file_.IsOpen()) return kStovikChangeNoFile;
   // Only the live row that the last read, append or write stands on: after a
   // failed read the work row is stale and the position is elsewhere.
-  if (!m_onRow || m_row->Deleted() != 0) return 2;
-  if (m_damaged) return 3;
-  const std::int64_t position = m_file.Position();
-  m_row->SetDeleted(1);
-  if (WriteRow() != 0) {
-    m_row->SetDeleted(0);
-    m_file.Seek(position);
-    if (WriteRow() != 0) m_damaged = true;
-    m_file.Seek(position);
-    return 3;
+  if (!onRow_ || row_->Deleted() != 0) return kStovikNotOnLiveRow;
+  if (damaged_) return kStovikNotChanged;
+  const std::int64_t position = file_.Position();
+  row_->SetDeleted(1);
+  if (WriteRow() != kStovikWritten) {
+    row_->SetDeleted(0);
+    file_.Seek(position);
+    if (WriteRow() != kStovikWritten) damaged_ = true;
+    file_.Seek(position);
+    return kStovikNotChanged;
   }
   // The position stays on the row, now deleted.
-  m_file.Seek(position);
-  ++m_header.deleted;
-  return UpdateFileHeader() == 0 ? 0 : 3;
+  file_.Seek(position);
+  ++header_.deleted;
+  return UpdateFileHeader() == kStovikWritten ? kStovikChanged : kStovikNotChanged;
 }
 
 std::int16_t TC_Stovik::Write(TC_DbRowBase* row) {
-  if (ReadCurrent() != kStovikRead) return 1;
-  if (row == nullptr || row->Isn() != m_row->Isn() || row->Deleted() != m_row->Deleted()) return 2;
-  if (m_damaged) return 3;
-  const std::int64_t position = m_file.Position();
-  if (m_row->Set(row) != 0) return 3;
-  const bool written = WriteRow() == 0;
-  m_file.Seek(position);
-  m_onRow = written;
-  return written ? 0 : 3;
+  if (ReadCurrent() != kStovikRead) return kStovikNoCurrentRow;
+  if (row == nullptr || row->Isn() != row_->Isn() || row->Deleted() != row_->Deleted())
+    return kStovikChangeBadRow;
+  if (damaged_) return kStovikNotChanged;
+  const std::int64_t position = file_.Position();
+  if (row_->Set(row) != 0) return kStovikNotChanged;
+  const bool written = WriteRow() == kStovikWritten;
+  file_.Seek(position);
+  onRow_ = written;
+  return written ? kStovikChanged : kStovikNotChanged;
 }
 
 std::int16_t TC_Stovik::Find(TC_DbRowBase* row, int n) {
-  if (!m_file.IsOpen()) return kStovikNoFile;
+  if (!file_.IsOpen()) return kStovikNoFile;
   if (row == nullptr) return kStovikBadRow;
   const int size = row->GetSizeOfEntry(n);
   const char* key = row->GetEntry(n);
-  const char* entry = m_row->GetEntry(n);
-  if (size <= 0 || key == nullptr || entry == nullptr || m_row->GetSizeOfEntry(n) != size)
+  const char* entry = row_->GetEntry(n);
+  if (size <= 0 || key == nullptr || entry == nullptr || row_->GetSizeOfEntry(n) != size)
     return kStovikBadRow;
   for (auto code = IterStart(); code == kStovikRead; code = MoveToNextRow())
     if (std::memcmp(key, entry, static_cast<std::size_t>(size)) == 0) return kStovikFound;
@@ -334,36 +335,36 @@ std::int16_t TC_Stovik::Find(TC_DbRowBase* row, int n) {
 }
 
 std::int16_t TC_Stovik::FindString(TC_DbRowBase* row, int n) {
-  if (!m_file.IsOpen()) return kStovikNoFile;
+  if (!file_.IsOpen()) return kStovikNoFile;
   if (row == nullptr || row->GetEntry(n) == nullptr) return kStovikBadRow;
   for (auto code = IterStart(); code == kStovikRead; code = MoveToNextRow())
-    if (SameText(*row, *m_row, n)) return kStovikFound;
+    if (SameText(*row, *row_, n)) return kStovikFound;
   return kStovikNoneFound;
 }
 
 std::int16_t TC_Stovik::MoveToRow(TC_DbRowBase* row) {
-  if (!m_file.IsOpen()) return kStovikNoFile;
+  if (!file_.IsOpen()) return kStovikNoFile;
   if (row == nullptr) return kStovikBadRow;
   const int entries = row->GetNumberOfEntries();
   for (auto code = IterStart(); code == kStovikRead; code = MoveToNextRow()) {
     int n = 0;
-    while (n < entries && SameText(*row, *m_row, n)) ++n;
+    while (n < entries && SameText(*row, *row_, n)) ++n;
     if (n == entries) return kStovikFound;
   }
   return kStovikNoneFound;
 }
 
 std::int16_t TC_Stovik::Compare(std::int32_t a, std::int32_t b, int n) {
-  if (m_compareRow == nullptr || ReadIsn(a) != kStovikRead) return -1;
-  m_compareRow->Set(m_row);
-  if (ReadIsn(b) != kStovikRead) return -2;
-  return m_compareRow->Compare(m_row, n);
+  if (compareRow_ == nullptr || ReadIsn(a) != kStovikRead) return kStovikFirstUnread;
+  compareRow_->Set(row_);
+  if (ReadIsn(b) != kStovikRead) return kStovikSecondUnread;
+  return compareRow_->Compare(row_, n);
 }
 
 std::int16_t TC_Stovik::Consolidate() {
   return ReplaceFile([this](TC_Stovik& fresh) {
     for (auto code = IterStart(); code != kStovikEndOfFile; code = MoveToNextRow()) {
-      if (code != kStovikRead || fresh.Append(m_row) != 0) return false;
+      if (code != kStovikRead || fresh.Append(row_) != kStovikChanged) return false;
     }
     return true;
   });
@@ -381,11 +382,11 @@ std::int16_t TC_Stovik::ReplaceFile(const std::function<bool(TC_Stovik& fresh)>&
   if (!Writable()) return kStovikNotUsable;
 
   // 1-2. A new, empty file beside this one, of the same record type.
-  const std::string folder = FolderOf(m_fileName);
-  const std::string tempName = UniqueTempName(m_directory + folder);
+  const std::string folder = FolderOf(fileName_);
+  const std::string tempName = UniqueTempName(directory_ + folder);
   if (tempName.empty()) return kStovikNotReplaced;
-  auto fresh = std::make_unique<TC_Stovik>(m_directory, folder + tempName, m_compareRow, m_row, m_userHeader);
-  const std::string tempPath = fresh->m_hostPath;
+  auto fresh = std::make_unique<TC_Stovik>(directory_, folder + tempName, compareRow_, row_, userHeader_);
+  const std::string tempPath = fresh->hostPath_;
   auto giveUp = [&] {
     fresh.reset();
     ::unlink(tempPath.c_str());
@@ -397,9 +398,9 @@ std::int16_t TC_Stovik::ReplaceFile(const std::function<bool(TC_Stovik& fresh)>&
   if (!fill(*fresh)) return giveUp();
 
   // 4-5. The previous backup goes; this file becomes the backup.
-  ::unlink(m_hostBackupPath.c_str());
-  m_file.Close();
-  if (std::rename(m_hostPath.c_str(), m_hostBackupPath.c_str()) != 0) {
+  ::unlink(hostBackupPath_.c_str());
+  file_.Close();
+  if (std::rename(hostPath_.c_str(), hostBackupPath_.c_str()) != 0) {
     giveUp();
     OpenExistingFile();
     return kStovikNotReplaced;
@@ -407,8 +408,8 @@ std::int16_t TC_Stovik::ReplaceFile(const std::function<bool(TC_Stovik& fresh)>&
 
   // 6. The new file takes the name; failing that, the old one gets it back.
   fresh.reset();
-  if (std::rename(tempPath.c_str(), m_hostPath.c_str()) != 0) {
-    std::rename(m_hostBackupPath.c_str(), m_hostPath.c_str());
+  if (std::rename(tempPath.c_str(), hostPath_.c_str()) != 0) {
+    std::rename(hostBackupPath_.c_str(), hostPath_.c_str());
     ::unlink(tempPath.c_str());
     OpenExistingFile();
     return kStovikNotReplaced;

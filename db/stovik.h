@@ -26,6 +26,69 @@ enum : std::int16_t {
   kStovikNotUsable = 5,
 };
 
+// Answers of CreateNewFile.
+enum : std::int16_t {
+  kStovikCreated = 0,
+  // No work row, a user header over 127 bytes, or the file could not be
+  // created or fully written (then none is left behind).
+  kStovikNotCreated = 1,
+};
+
+// Answers of SetPosition (MoveTo) and MoveToPreviousRow.
+enum : std::int16_t {
+  kStovikPositioned = 0,
+  kStovikPositionNoFile = 1,
+  // SetPosition before row 1: the position goes to the end, so that the next
+  // read answers end of file.
+  kStovikNoRowThere = 2,
+  kStovikMoveFailed = 1,  // MoveToPreviousRow: the file refused the position
+  kStovikMoveNoFile = 2,  // MoveToPreviousRow
+};
+
+// Answers of IterNext and IterEnd, which tell the end the opposite way round.
+enum : std::int16_t {
+  kStovikIterNextMore = 0,
+  kStovikIterNextAtEnd = 1,
+  kStovikIterEndAtEnd = 0,
+  kStovikIterEndMore = 1,
+};
+
+// Answers of GetCurrent besides those of the row's own Set.
+enum : std::int16_t {
+  kStovikCurrentDeleted = 1,
+  kStovikCurrentNoRow = 2,  // no row to copy into, or no work row
+};
+
+// GetCurrentIsn when the work row is deleted (or there is none).
+constexpr std::int32_t kStovikNoIsn = -1;
+
+// Answers of WriteRowHeader, WriteRowRecord, WriteRow and UpdateFileHeader.
+enum : std::int16_t {
+  kStovikWritten = 0,
+  kStovikRowNotWritten = 1,      // not writable (no file, or damaged), or written short
+  kStovikHeaderNotWritable = 1,  // UpdateFileHeader: no file, or damaged
+  kStovikHeaderWriteShort = 2,   // UpdateFileHeader
+};
+
+// Answers of Append, DeleteCurrent and Write.
+enum : std::int16_t {
+  kStovikChanged = 0,
+  kStovikChangeNoFile = 1,  // Append, DeleteCurrent
+  kStovikNoCurrentRow = 1,  // Write: the row at the position could not be read
+  // Append: no row; Write: no row, or not the row at the position.
+  kStovikChangeBadRow = 2,
+  // DeleteCurrent: the last read, append or write left no live row here.
+  kStovikNotOnLiveRow = 2,
+  // A damaged file, a row of another record type, or a failed write.
+  kStovikNotChanged = 3,
+};
+
+// Answers of Compare besides the rows' own Compare answers.
+enum : std::int16_t {
+  kStovikFirstUnread = -1,
+  kStovikSecondUnread = -2,
+};
+
 // Answers of Find, FindString and MoveToRow.
 enum : std::int16_t {
   kStovikFound = 1,
@@ -55,10 +118,10 @@ class TC_Stovik {
 
   std::int16_t CreateNewFile();
   std::int16_t OpenExistingFile();
-  std::int16_t Failed() const { return m_failed; }
-  std::string GetFilename() const { return m_path; }
-  std::string GetBackupFilename() const { return m_backupPath; }
-  std::int16_t RowLength() const { return static_cast<std::int16_t>(m_header.recordLength + 6); }
+  std::int16_t Failed() const { return failed_; }
+  std::string GetFilename() const { return path_; }
+  std::string GetBackupFilename() const { return backupPath_; }
+  std::int16_t RowLength() const { return static_cast<std::int16_t>(header_.recordLength + 6); }
 
   std::int16_t SetPosition(std::int32_t n);
   std::int16_t MoveTo(std::int32_t n) { return SetPosition(n); }
@@ -71,7 +134,7 @@ class TC_Stovik {
   std::int16_t IterEnd();
   std::int16_t GetCurrent(TC_DbRowBase* row);
   std::int32_t GetCurrentIsn() const;
-  std::int32_t GetNumberOfRows() const { return m_header.rows; }
+  std::int32_t GetNumberOfRows() const { return header_.rows; }
 
   std::int16_t WriteRowHeader();
   std::int16_t WriteRowRecord();
@@ -92,30 +155,30 @@ class TC_Stovik {
   std::int16_t Import(TWindow* parent, TC_DbRowBase* row, TS_DBImportExport* table);
 
  private:
-  bool Writable() const { return m_file.IsOpen() && !m_damaged; }
+  bool Writable() const { return file_.IsOpen() && !damaged_; }
   std::int64_t RowStart(std::int32_t n) const;
   // Writes a new file beside this one with fill, then puts it in place and
   // keeps this file as the backup. Answers as Consolidate.
   std::int16_t ReplaceFile(const std::function<bool(TC_Stovik& fresh)>& fill);
 
-  std::string m_directory;
-  std::string m_fileName;
-  std::string m_backupPath;
-  std::string m_path;
-  TCDbFile m_file;
-  TS_StovikHeader m_header;
-  TC_DbRowBase* m_row;
-  TC_DbRowBase* m_compareRow;
-  TC_UserHeaderBase* m_userHeader;
-  std::int16_t m_failed = 1;
+  std::string directory_;
+  std::string fileName_;
+  std::string backupPath_;
+  std::string path_;
+  TCDbFile file_;
+  TS_StovikHeader header_;
+  TC_DbRowBase* row_;
+  TC_DbRowBase* compareRow_;
+  TC_UserHeaderBase* userHeader_;
+  std::int16_t failed_ = 1;
 
   // The same paths on the host file system.
-  std::string m_hostPath;
-  std::string m_hostBackupPath;
+  std::string hostPath_;
+  std::string hostBackupPath_;
   // The file's length disagrees with its header: read, never written.
-  bool m_damaged = false;
+  bool damaged_ = false;
   // The position is on the row the work row holds (a read, append or write
   // put it there); DeleteCurrent needs it.
-  bool m_onRow = false;
-  std::vector<char> m_rowBytes;
+  bool onRow_ = false;
+  std::vector<char> rowBytes_;
 };

@@ -38,54 +38,54 @@ bool SameNumber(const TCPBookRow& a, const TCPBookRow& b) {
 
 }  // namespace
 
-LONG TCPBookDb::GetCurrentIsn() const { return m_kernel ? m_kernel->GetCurrentIsn() : -1; }
+LONG TCPBookDb::GetCurrentIsn() const { return kernel_ ? kernel_->GetCurrentIsn() : -1; }
 
 int TCPBookDb::TakeCurrent(TCPhoneNumber& number) {
-  if (m_kernel->GetCurrent(&m_resultRow) != 0) return 0;
-  FillNumber(number, m_resultRow);
+  if (kernel_->GetCurrent(&resultRow_) != 0) return 0;
+  FillNumber(number, resultRow_);
   return 1;
 }
 
 int TCPBookDb::Get(LONG n, TCPhoneNumber& number) {
-  if (!m_kernel || m_kernel->ReadIsn(n) != kStovikRead) return 0;
+  if (!kernel_ || kernel_->ReadIsn(n) != kStovikRead) return 0;
   // A deleted record reads as the next live one: that is another entry.
-  if (m_kernel->GetCurrentIsn() != n) return 0;
+  if (kernel_->GetCurrentIsn() != n) return 0;
   return TakeCurrent(number);
 }
 
 int TCPBookDb::Delete(LONG n) {
-  if (!m_kernel || m_kernel->ReadIsn(n) != kStovikRead) return 0;
-  if (m_kernel->GetCurrentIsn() != n) return 0;
-  return m_kernel->DeleteCurrent() == 0 ? 1 : 0;
+  if (!kernel_ || kernel_->ReadIsn(n) != kStovikRead) return 0;
+  if (kernel_->GetCurrentIsn() != n) return 0;
+  return kernel_->DeleteCurrent() == 0 ? 1 : 0;
 }
 
 int TCPBookDb::DbGetFirst(TCPhoneNumber& number) {
-  if (!m_kernel || m_kernel->ReadIsn(1) != kStovikRead) return 0;
+  if (!kernel_ || kernel_->ReadIsn(1) != kStovikRead) return 0;
   return TakeCurrent(number);
 }
 
 int TCPBookDb::DbGetNext(TCPhoneNumber& number) {
-  if (!m_kernel || m_kernel->MoveToNextRow() != kStovikRead) return 0;
+  if (!kernel_ || kernel_->MoveToNextRow() != kStovikRead) return 0;
   return TakeCurrent(number);
 }
 
 int TCPBookDb::DbInsert(const TCPhoneNumber& number) {
-  if (!m_kernel) return 1;
-  FillRow(m_resultRow, number);
-  m_resultRow.SetDeleted(0);
-  const int answer = m_kernel->Append(&m_resultRow);
+  if (!kernel_) return 1;
+  FillRow(resultRow_, number);
+  resultRow_.SetDeleted(0);
+  const int answer = kernel_->Append(&resultRow_);
   // Not written: no record is current, so that no caller takes the number of
   // the row read before for the new entry's.
-  if (answer != 0) m_workRow.SetIsn(-1);
+  if (answer != 0) workRow_.SetIsn(-1);
   return answer;
 }
 
 int TCPBookDb::DbDelete(const TCPhoneNumber& number) {
-  if (!m_kernel) return 0;
+  if (!kernel_) return 0;
   TCPBookRow row;
   FillRow(row, number);
-  if (m_kernel->MoveToRow(&row) != kStovikFound) return 0;
-  return m_kernel->DeleteCurrent() == 0 ? 1 : 0;
+  if (kernel_->MoveToRow(&row) != kStovikFound) return 0;
+  return kernel_->DeleteCurrent() == 0 ? 1 : 0;
 }
 
 TETOFIND TCPBookDb::Find(int start, const TCPhoneNumber& key, TETOFIND mode, TCPhoneNumber& found) {
@@ -94,8 +94,8 @@ TETOFIND TCPBookDb::Find(int start, const TCPhoneNumber& key, TETOFIND mode, TCP
   TCPBookRow keyRow;
   FillRow(keyRow, key);
   for (int read = start != 0 ? DbGetFirst(found) : DbGetNext(found); read != 0; read = DbGetNext(found)) {
-    const bool name = SameText(keyRow, m_resultRow, TCPBookRow::kName);
-    const bool number = SameNumber(keyRow, m_resultRow);
+    const bool name = SameText(keyRow, resultRow_, TCPBookRow::kName);
+    const bool number = SameNumber(keyRow, resultRow_);
     switch (mode) {
       case TF_NAMEANDNUMBER:
         if (name && number) return TF_NAMEANDNUMBER;

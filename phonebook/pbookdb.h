@@ -33,10 +33,10 @@ class TCPBookDb {
   // look-up) shares the one kernel; the matching close keeps it for the
   // outer user, so no user is left with a closed database.
   void DbOpen() {
-    if (m_opens++ == 0) m_kernel = std::make_unique<TC_Stovik>("", "pbook.db", &m_workRow, &m_compareRow, nullptr);
+    if (opens_++ == 0) kernel_ = std::make_unique<TC_Stovik>("", "pbook.db", &workRow_, &compareRow_, nullptr);
   }
   void DbClose() {
-    if (m_opens > 0 && --m_opens == 0) m_kernel.reset();
+    if (opens_ > 0 && --opens_ == 0) kernel_.reset();
   }
 
   // The record number of the current row; -1 when it is deleted or there is none.
@@ -57,15 +57,15 @@ class TCPBookDb {
   TETOFIND Find(int start, const TCPhoneNumber& key, TETOFIND mode, TCPhoneNumber& found);
 
   // The open kernel, for the CSV export and import; null while closed.
-  TC_Stovik* Kernel() const { return m_kernel.get(); }
+  TC_Stovik* Kernel() const { return kernel_.get(); }
 
  private:
   // The current row into the result row, and on to the number.
   int TakeCurrent(TCPhoneNumber& number);
 
-  TCPBookRow m_workRow;
-  TCPBookRow m_compareRow;
-  TCPBookRow m_resultRow;
-  std::unique_ptr<TC_Stovik> m_kernel;
-  int m_opens = 0;
+  TCPBookRow workRow_;
+  TCPBookRow compareRow_;
+  TCPBookRow resultRow_;
+  std::unique_ptr<TC_Stovik> kernel_;
+  int opens_ = 0;
 };

@@ -11,11 +11,11 @@ constexpr int kInternalOffset = 120;
 
 }  // namespace
 
-TCPBookRow::TCPBookRow() { std::memset(m_body, 0, sizeof m_body); }
+TCPBookRow::TCPBookRow() { std::memset(body_, 0, sizeof body_); }
 
 char* TCPBookRow::GetEntry(int n) const {
-  if (n >= kName && n <= kAreaCode) return m_body + n * kTextBytes;
-  if (n == kInternal) return m_body + kInternalOffset;
+  if (n >= kName && n <= kAreaCode) return body_ + n * kTextBytes;
+  if (n == kInternal) return body_ + kInternalOffset;
   return nullptr;
 }
 
@@ -36,6 +36,6 @@ void TCPBookRow::InString(int n, const std::string& text) {
   if (n == kInternal) SetInternal(NumberEntryFromText(text));
 }
 
-INT16 TCPBookRow::Internal() const { return readI16(m_body + kInternalOffset); }
+INT16 TCPBookRow::Internal() const { return readI16(body_ + kInternalOffset); }
 
-void TCPBookRow::SetInternal(INT16 flag) { writeI16(m_body + kInternalOffset, flag); }
+void TCPBookRow::SetInternal(INT16 flag) { writeI16(body_ + kInternalOffset, flag); }

@@ -21,7 +21,7 @@ class TCPBookRow final : public TC_DbRowBase {
   TCPBookRow& operator=(const TCPBookRow& other) = default;
   ~TCPBookRow() = default;
 
-  char* Get() const override { return m_body; }
+  char* Get() const override { return body_; }
   std::int16_t GetNumberOfEntries() const override { return 5; }
   char* GetEntry(int n) const override;
   std::int16_t GetSizeOfEntry(int n) const override;
@@ -32,5 +32,5 @@ class TCPBookRow final : public TC_DbRowBase {
   void SetInternal(INT16 flag);
 
  private:
-  mutable char m_body[kRecordBytes];
+  mutable char body_[kRecordBytes];
 };

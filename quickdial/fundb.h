@@ -48,9 +48,9 @@ class TCFunDb {
  private:
   int TakeCurrent();
 
-  TCFunRow m_workRow;
-  TCFunRow m_compareRow;
-  TCFunRow m_resultRow;
-  std::unique_ptr<TC_Stovik> m_kernel;
-  int m_opens = 0;
+  TCFunRow workRow_;
+  TCFunRow compareRow_;
+  TCFunRow resultRow_;
+  std::unique_ptr<TC_Stovik> kernel_;
+  int opens_ = 0;
 };

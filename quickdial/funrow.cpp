@@ -31,7 +31,7 @@ bool IsText(int n) {
 
 }  // namespace
 
-TCFunRow::TCFunRow() { std::memset(m_body, 0, sizeof m_body); }
+TCFunRow::TCFunRow() { std::memset(body_, 0, sizeof body_); }
 
 TCFunRow::TCFunRow(std::string_view category, int button, std::string_view text, std::string_view countryCode,
                    std::string_view areaCode, std::string_view number, int internal, unsigned long color,
@@ -48,7 +48,7 @@ TCFunRow::TCFunRow(std::string_view category, int button, std::string_view text,
   SetFont(font);
 }
 
-char* TCFunRow::GetEntry(int n) const { return Known(n) ? m_body + kEntries[n].offset : nullptr; }
+char* TCFunRow::GetEntry(int n) const { return Known(n) ? body_ + kEntries[n].offset : nullptr; }
 
 std::int16_t TCFunRow::GetSizeOfEntry(int n) const {
   return static_cast<std::int16_t>(Known(n) ? kEntries[n].width : 0);

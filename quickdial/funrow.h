@@ -38,7 +38,7 @@ class TCFunRow final : public TC_DbRowBase {
   TCFunRow& operator=(const TCFunRow& other) = default;
   ~TCFunRow() = default;
 
-  char* Get() const override { return m_body; }
+  char* Get() const override { return body_; }
   std::int16_t GetNumberOfEntries() const override { return 9; }
   char* GetEntry(int n) const override;
   std::int16_t GetSizeOfEntry(int n) const override;
@@ -56,5 +56,5 @@ class TCFunRow final : public TC_DbRowBase {
   void SetFont(const LOGFONT& font);
 
  private:
-  mutable char m_body[kRecordBytes];
+  mutable char body_[kRecordBytes];
 };

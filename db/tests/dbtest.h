@@ -45,7 +45,7 @@ class CursorWatchingDesktop final : public telva::TestDesktop {
 // flag int16 at 14 (entry 2); entries are not in body order on purpose.
 class TestRow final : public TC_DbRowBase {
  public:
-  TestRow() { std::memset(m_body, 0, sizeof m_body); }
+  TestRow() { std::memset(body_, 0, sizeof body_); }
   TestRow(std::string_view name, std::string_view number, int flag) : TestRow() {
     InString(0, std::string(name));
     InString(1, std::string(number));
@@ -54,7 +54,7 @@ class TestRow final : public TC_DbRowBase {
 
   char* Get() const override {
     CursorWatch::Look();
-    return m_body;
+    return body_;
   }
   std::int16_t GetNumberOfEntries() const override {
     CursorWatch::Look();
@@ -63,9 +63,9 @@ class TestRow final : public TC_DbRowBase {
   char* GetEntry(int n) const override {
     CursorWatch::Look();
     switch (n) {
-      case 0: return m_body + 6;
-      case 1: return m_body;
-      case 2: return m_body + 14;
+      case 0: return body_ + 6;
+      case 1: return body_;
+      case 2: return body_ + 14;
       default: return nullptr;
     }
   }
@@ -89,50 +89,50 @@ class TestRow final : public TC_DbRowBase {
     if (n == 0 || n == 1) StoreTextEntry(GetEntry(n), GetSizeOfEntry(n), text);
     if (n == 2) {
       const auto flag = static_cast<std::uint16_t>(std::atoi(text.c_str()));
-      m_body[14] = static_cast<char>(flag & 0xFF);
-      m_body[15] = static_cast<char>(flag >> 8);
+      body_[14] = static_cast<char>(flag & 0xFF);
+      body_[15] = static_cast<char>(flag >> 8);
     }
   }
 
   std::string Name() const { return AsString(0); }
   std::string Number() const { return AsString(1); }
   int Flag() const {
-    return static_cast<std::int16_t>(static_cast<unsigned char>(m_body[14]) |
-                                     (static_cast<unsigned char>(m_body[15]) << 8));
+    return static_cast<std::int16_t>(static_cast<unsigned char>(body_[14]) |
+                                     (static_cast<unsigned char>(body_[15]) << 8));
   }
 
  private:
-  mutable char m_body[16];
+  mutable char body_[16];
 };
 
 // A record of another length: one 20-byte text.
 class WideRow final : public TC_DbRowBase {
  public:
-  WideRow() { std::memset(m_body, 0, sizeof m_body); }
-  char* Get() const override { return m_body; }
+  WideRow() { std::memset(body_, 0, sizeof body_); }
+  char* Get() const override { return body_; }
   std::int16_t GetNumberOfEntries() const override { return 1; }
-  char* GetEntry(int n) const override { return n == 0 ? m_body : nullptr; }
+  char* GetEntry(int n) const override { return n == 0 ? body_ : nullptr; }
   std::int16_t GetSizeOfEntry(int n) const override { return n == 0 ? 20 : 0; }
   std::string AsString(int n) const override { return TextOfEntry(GetEntry(n), GetSizeOfEntry(n)); }
   void InString(int n, const std::string& text) override { StoreTextEntry(GetEntry(n), GetSizeOfEntry(n), text); }
 
  private:
-  mutable char m_body[20];
+  mutable char body_[20];
 };
 
 // A 4-byte user header.
 class TestUserHeader final : public TC_UserHeaderBase {
  public:
-  TestUserHeader() { std::memset(m_body, 0, sizeof m_body); }
-  char* Get() const override { return m_body; }
+  TestUserHeader() { std::memset(body_, 0, sizeof body_); }
+  char* Get() const override { return body_; }
   std::int16_t GetNumberOfEntries() const override { return 1; }
-  char* GetEntry(int n) const override { return n == 0 ? m_body : nullptr; }
+  char* GetEntry(int n) const override { return n == 0 ? body_ : nullptr; }
   std::int16_t GetSizeOfEntry(int n) const override { return n == 0 ? 4 : 0; }
-  std::string AsString(int) const override { return std::string(m_body, 4); }
-  void InString(int, const std::string& text) override { std::memcpy(m_body, text.data(), std::min<std::size_t>(4, text.size())); }
+  std::string AsString(int) const override { return std::string(body_, 4); }
+  void InString(int, const std::string& text) override { std::memcpy(body_, text.data(), std::min<std::size_t>(4, text.size())); }
 
  private:
-  mutable char m_body[4];
+  mutable char body_[4];
 };
 
 inline std::vector<char> ReadBytes(const std::string& hostPath) {

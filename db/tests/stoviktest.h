@@ -18,16 +18,16 @@
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {
-    ::getrlimit(RLIMIT_FSIZE, &m_previous);
+    ::getrlimit(RLIMIT_FSIZE, &previous_);
     ::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = m_previous;
+    rlimit limit = previous_;
     limit.rlim_cur = bytes;
     ::setrlimit(RLIMIT_FSIZE, &limit);
   }
-  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &m_previous); }
+  ~FileSizeLimit() { ::setrlimit(RLIMIT_FSIZE, &previous_); }
 
  private:
-  rlimit m_previous{};
+  rlimit previous_{};
 };
 
 // The path the file dialogs answer, nothing for Cancel.
@@ -39,25 +39,25 @@ struct FileDialogAnswer {
 // lets the desktop answer it as before.
 class BoxTextRecorder final : public telva::SessionObserver {
  public:
-  BoxTextRecorder(telva::SessionObserver* next, std::vector<std::string>* texts) : m_next(next), m_texts(texts) {}
+  BoxTextRecorder(telva::SessionObserver* next, std::vector<std::string>* texts) : next_(next), texts_(texts) {}
   void OnBeep(UINT type) override {
-    if (m_next) m_next->OnBeep(type);
+    if (next_) next_->OnBeep(type);
   }
   void OnDebugOutput(std::string_view line) override {
-    if (m_next) m_next->OnDebugOutput(line);
+    if (next_) next_->OnDebugOutput(line);
   }
   int OnMessageBox(HWND box, std::string_view text, std::string_view caption, UINT style) override {
-    m_texts->emplace_back(text);
-    return m_next ? m_next->OnMessageBox(box, text, caption, style) : 0;
+    texts_->emplace_back(text);
+    return next_ ? next_->OnMessageBox(box, text, caption, style) : 0;
   }
   void OnHelp(HWND owner, std::string_view file, UINT command, std::uintptr_t data) override {
-    if (m_next) m_next->OnHelp(owner, file, command, data);
+    if (next_) next_->OnHelp(owner, file, command, data);
   }
-  telva::SessionObserver* Next() const { return m_next; }
+  telva::SessionObserver* Next() const { return next_; }
 
  private:
-  telva::SessionObserver* m_next;
-  std::vector<std::string>* m_texts;
+  telva::SessionObserver* next_;
+  std::vector<std::string>* texts_;
 };
 
 // For the wrappers' tests, which own a test desktop: while a test runs, the
@@ -69,18 +69,18 @@ class StovikDisplayTest : public ::testing::Test {
 
   void SetUp() override {
     messages.clear();
-    m_recorder.emplace(telva::GetSessionObserver(), &messages);
-    telva::SetSessionObserver(&*m_recorder);
+    recorder_.emplace(telva::GetSessionObserver(), &messages);
+    telva::SetSessionObserver(&*recorder_);
     telva::SetFileDialogStandIn([this](const telva::FileDialogRequest&) { return chooser.answer; });
   }
   void TearDown() override {
     telva::SetFileDialogStandIn(nullptr);
-    telva::SetSessionObserver(m_recorder->Next());
-    m_recorder.reset();
+    telva::SetSessionObserver(recorder_->Next());
+    recorder_.reset();
   }
 
   FileDialogAnswer chooser;
 
  private:
-  std::optional<BoxTextRecorder> m_recorder;
+  std::optional<BoxTextRecorder> recorder_;
 };

@@ -397,7 +397,8 @@ void Choose(Loop& loop, std::size_t level, int index) {
 
 void OpenBarPopup(Loop& loop, int index);
 
-void Step(Loop& loop, int delta) {
+// Highlights the next item up or down that is no separator, wrapping round.
+void MoveHot(Loop& loop, int delta) {
   std::size_t level = loop.levels.size() - 1;
   Menu* m = Find(loop.levels[level].menu);
   if (!m || m->items.empty()) return;
@@ -415,8 +416,8 @@ void Step(Loop& loop, int delta) {
 void Key(Loop& loop, WPARAM vk) {
   std::size_t level = loop.levels.size() - 1;
   switch (vk) {
-    case VK_UP: Step(loop, -1); break;
-    case VK_DOWN: Step(loop, 1); break;
+    case VK_UP: MoveHot(loop, -1); break;
+    case VK_DOWN: MoveHot(loop, 1); break;
     case VK_RIGHT: {
       int hot = HotOf(loop, level);
       Menu* m = Find(loop.levels[level].menu);
@@ -566,7 +567,7 @@ void SystemMenuLoop(HWND hwnd) {
   POINT at{0, 0};
   ClientToScreen(hwnd, &at);
   OpenLevel(loop, m, at.x, at.y, 0);
-  if (!loop.levels.empty()) Step(loop, 1);
+  if (!loop.levels.empty()) MoveHot(loop, 1);
   Run(loop);
   if (loop.haveChoice && IsWindow(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, loop.chosen, 0);
 }

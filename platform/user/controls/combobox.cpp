@@ -128,7 +128,7 @@ void CloseUp(HWND combo, Combo* c, bool keep) {
 }
 
 // Moves the selection by a key in the closed field or the open list.
-void Step(HWND combo, Combo* c, int delta, bool toEnd) {
+void MoveSelection(HWND combo, Combo* c, int delta, bool toEnd) {
   int count = static_cast<int>(SendMessage(c->list, LB_GETCOUNT, 0, 0));
   if (count == 0) return;
   int sel = static_cast<int>(SendMessage(c->list, LB_GETCURSEL, 0, 0));
@@ -154,14 +154,14 @@ bool ComboKey(HWND combo, Combo* c, WPARAM vk) {
         else Drop(combo, c, true);
         return true;
       }
-      Step(combo, c, vk == VK_UP ? -1 : 1, false);
+      MoveSelection(combo, c, vk == VK_UP ? -1 : 1, false);
       return true;
-    case VK_PRIOR: Step(combo, c, -8, false); return true;
-    case VK_NEXT: Step(combo, c, 8, false); return true;
+    case VK_PRIOR: MoveSelection(combo, c, -8, false); return true;
+    case VK_NEXT: MoveSelection(combo, c, 8, false); return true;
     case VK_HOME:
     case VK_END:
       if (c->edit) return false;
-      Step(combo, c, vk == VK_HOME ? -1 : 1, true);
+      MoveSelection(combo, c, vk == VK_HOME ? -1 : 1, true);
       return true;
     case VK_RETURN:
       if (c->dropped) {

@@ -219,7 +219,7 @@ void Select(HWND hwnd, Edit* e, std::size_t anchor, std::size_t caret) {
 }
 
 // A multi-line position never falls between CR and LF.
-std::size_t Step(const Edit* e, std::size_t pos, bool forward) {
+std::size_t CharStep(const Edit* e, std::size_t pos, bool forward) {
   const std::string& t = e->text;
   if (forward) {
     if (pos + 1 < t.size() && t[pos] == '\r' && t[pos + 1] == '\n') return pos + 2;
@@ -317,10 +317,10 @@ void KeyDown(HWND hwnd, Edit* e, WPARAM vk) {
   switch (vk) {
     case VK_LEFT:
       if (!shift && e->anchor != e->caret) return move(e->Start());
-      return move(ctrl ? WordStep(e, caret, false) : Step(e, caret, false));
+      return move(ctrl ? WordStep(e, caret, false) : CharStep(e, caret, false));
     case VK_RIGHT:
       if (!shift && e->anchor != e->caret) return move(e->End());
-      return move(ctrl ? WordStep(e, caret, true) : Step(e, caret, true));
+      return move(ctrl ? WordStep(e, caret, true) : CharStep(e, caret, true));
     case VK_HOME: {
       if (ctrl || !multi) return move(0);
       std::vector<Line> lines = LinesOf(hwnd, e);
@@ -348,7 +348,7 @@ void KeyDown(HWND hwnd, Edit* e, WPARAM vk) {
       if (e->anchor == e->caret) {
         if (caret >= e->text.size()) return;
         e->anchor = caret;
-        e->caret = Step(e, caret, true);
+        e->caret = CharStep(e, caret, true);
       }
       ReplaceSelection(hwnd, e, "", true);
       return;
@@ -375,7 +375,7 @@ void Char(HWND hwnd, Edit* e, char32_t c) {
     if (readOnly) return;
     if (e->anchor == e->caret) {
       if (e->caret == 0) return;
-      e->anchor = Step(e, e->caret, false);
+      e->anchor = CharStep(e, e->caret, false);
     }
     ReplaceSelection(hwnd, e, "", true);
     return;
