@@ -8,7 +8,6 @@
 #include "trace/zorb.h"
 
 #include <cstdarg>
-#include <cstdio>
 
 namespace {
 
@@ -22,7 +21,7 @@ INT16 g_debug = 0;
 
 void SonadepoAssert(int line, const char* module) {
   char text[128];
-  std::snprintf(text, sizeof text, "Line:%i,Module%s", line, module);
+  FormatText(text, sizeof text, "Line:%i,Module%s", line, module);
   MessageBox(0, text, "Assert", MB_OK);
 }
 
@@ -178,8 +177,7 @@ void TC_Sonadepo::tracef(const char* format, ...) {
   char line[kTraceBytes];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(line, sizeof line, format, args);
+  FormatTextV(line, sizeof line, format, args);
   va_end(args);
-  if (n < 0) return;
   traceChannel->Write(line);
 }

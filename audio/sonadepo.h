@@ -106,7 +106,7 @@ class TC_Sonadepo {
   // One line to the device's trace box (debug mode only).
   void puts(const char* line, const char* extra = nullptr);
   // One formatted line, as wsprintf formats it.
-  void tracef(const char* format, ...);
+  void tracef(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
  protected:
   PCMWAVEFORMAT* Format() const { return formatBlock ? formatBlock->GetFormat() : nullptr; }

@@ -1,7 +1,7 @@
 // Wave file writer and reader: RIFF "WAVE" with "fmt " and "data", through the multimedia file calls.
 #include "audio/wavefile.h"
 
-#include "platform/kernel/bytes.h"
+#include "platform/mm/waveformat.h"
 
 #include <cstring>
 #include <vector>
@@ -36,26 +36,6 @@ bool Replaceable(const std::string& name) {
 
 }  // namespace
 
-void WriteWaveFormat(const PCMWAVEFORMAT& f, unsigned char b[16]) {
-  writeU16(b, f.wf.wFormatTag);
-  writeU16(b + 2, f.wf.nChannels);
-  writeU32(b + 4, f.wf.nSamplesPerSec);
-  writeU32(b + 8, f.wf.nAvgBytesPerSec);
-  writeU16(b + 12, f.wf.nBlockAlign);
-  writeU16(b + 14, f.wBitsPerSample);
-}
-
-PCMWAVEFORMAT ReadWaveFormat(const unsigned char b[16]) {
-  PCMWAVEFORMAT f;
-  f.wf.wFormatTag = readU16(b);
-  f.wf.nChannels = readU16(b + 2);
-  f.wf.nSamplesPerSec = readU32(b + 4);
-  f.wf.nAvgBytesPerSec = readU32(b + 8);
-  f.wf.nBlockAlign = readU16(b + 12);
-  f.wBitsPerSample = readU16(b + 14);
-  return f;
-}
-
 // --- TC_WaveSave ------------------------------------------------------------------
 
 int TC_WaveSave::OpenFile(const std::string& name) {
@@ -75,9 +55,9 @@ int TC_WaveSave::PreProcessFile(PCMWAVEFORMAT* format) {
   bool ok = mmioCreateChunk(hmmio, &riffChunk, MMIO_CREATERIFF) == 0;
   subChunk = MMCKINFO{};
   subChunk.ckid = kFmt;
-  subChunk.cksize = 16;
-  unsigned char bytes[16];
-  WriteWaveFormat(*format, bytes);
+  subChunk.cksize = kWaveFormatBytes;
+  unsigned char bytes[kWaveFormatBytes];
+  WriteWaveFormat(*format, bytes, sizeof bytes);
   ok = ok && mmioCreateChunk(hmmio, &subChunk, 0) == 0 &&
        mmioWrite(hmmio, reinterpret_cast<const char*>(bytes), 16) == 16 && mmioAscend(hmmio, &subChunk, 0) == 0;
   subChunk = MMCKINFO{};
@@ -149,9 +129,10 @@ int TC_WaveLoad::PreProcessFile(PCMWAVEFORMAT* format) {
   subChunk = MMCKINFO{};
   subChunk.ckid = kFmt;
   if (mmioDescend(hmmio, &subChunk, &riffChunk, MMIO_FINDCHUNK) != 0) return 2;
-  unsigned char bytes[16];
-  if (subChunk.cksize < 16 || mmioRead(hmmio, reinterpret_cast<char*>(bytes), 16) != 16) return 3;
-  PCMWAVEFORMAT found = ReadWaveFormat(bytes);
+  unsigned char bytes[kWaveFormatBytes];
+  LONG got = subChunk.cksize < kWaveFormatBytes ? 0 : mmioRead(hmmio, reinterpret_cast<char*>(bytes), sizeof bytes);
+  PCMWAVEFORMAT found;
+  if (got < 0 || !ReadWaveFormat(bytes, static_cast<std::size_t>(got), &found)) return 3;
   if (format) *format = found;
   bitsPerSample = found.wBitsPerSample;
   mmioAscend(hmmio, &subChunk, 0);

@@ -5,10 +5,6 @@
 
 #include <string>
 
-// The format record as the "fmt " chunk holds it: 16 bytes, little-endian.
-void WriteWaveFormat(const PCMWAVEFORMAT& format, unsigned char bytes[16]);
-PCMWAVEFORMAT ReadWaveFormat(const unsigned char bytes[16]);
-
 // Stores every recorded buffer; the file is deleted at the close when no buffer reached it.
 class TC_WaveSave : public TC_WaveMMIOBase {
  public:

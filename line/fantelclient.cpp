@@ -58,7 +58,7 @@ int TC_FantelClient::StartReceiving(int handle) {
     Trace("StartReceiving ok");
     return 0;
   }
-  trace_->Write("StartReceiving failed, couldnt open...", TraceText("rc=%i", handle).c_str());
+  trace_->Write("StartReceiving failed, couldnt open...", FormatString(kTraceTextBytes, "rc=%i", handle).c_str());
   return -2;
 }
 
@@ -74,7 +74,7 @@ void TC_FantelClient::PassOn(TEDvEvent event, WPARAM w, LPARAM l, bool post) {
       ::PostMessage(layer->HWindow, message, w, l);
     else
       ::SendMessage(layer->HWindow, message, w, l);
-    trace_->Write(TraceText("Layer '%s' notified", name.c_str()).c_str());
+    trace_->Write(FormatString(kTraceTextBytes, "Layer '%s' notified", name.c_str()).c_str());
   }
 }
 
@@ -207,7 +207,7 @@ LRESULT TC_FantelClient::RmEnumberDevices(WPARAM, LPARAM) {
   Trace("Enumber Devices");
   // The records belong to whoever asked for the enumeration.
   for (TC_Kabloer* layer : layers_)
-    trace_->Write(TraceText("!! Layer '%s' NOT notified", layer->GetName().c_str()).c_str());
+    trace_->Write(FormatString(kTraceTextBytes, "!! Layer '%s' NOT notified", layer->GetName().c_str()).c_str());
   return 1;
 }
 
@@ -218,14 +218,15 @@ LRESULT TC_FantelClient::RmDataReceived(WPARAM w, LPARAM l) {
 }
 
 LRESULT TC_FantelClient::RmTouchTone(WPARAM, LPARAM l) {
-  trace_->Write(TraceText("DTMF detected :%c", static_cast<char>(LOBYTE(static_cast<DWORD>(l)))).c_str());
+  const char key = static_cast<char>(LOBYTE(static_cast<DWORD>(l)));
+  trace_->Write(FormatString(kTraceTextBytes, "DTMF detected :%c", key).c_str());
   PassOn(DVE_TOUCHTONEDETECTED, 0, l);
   return 1;
 }
 
 LRESULT TC_FantelClient::RmCallerId(WPARAM, LPARAM l) {
   const char* number = reinterpret_cast<const char*>(l);
-  trace_->Write(TraceText("detected Caller Id :%s", number ? number : "").c_str());
+  trace_->Write(FormatString(kTraceTextBytes, "detected Caller Id :%s", number ? number : "").c_str());
   PassOn(DVE_CALLERID, 0, l);
   return 1;
 }
@@ -233,7 +234,7 @@ LRESULT TC_FantelClient::RmCallerId(WPARAM, LPARAM l) {
 LRESULT TC_FantelClient::RmDeviceOpened(WPARAM, LPARAM l) {
   if (!receiving_) return 1;
   if (static_cast<LONG>(static_cast<DWORD>(l)) < 0) {
-    trace_->Write(TraceText("Device Open failed, ErrorCode %i", LowWord(l)).c_str());
+    trace_->Write(FormatString(kTraceTextBytes, "Device Open failed, ErrorCode %i", LowWord(l)).c_str());
     return 1;
   }
   Trace("Device Opened");
@@ -272,14 +273,14 @@ LRESULT TC_FantelClient::RmMuteEnabled(WPARAM, LPARAM l) {
 }
 
 LRESULT TC_FantelClient::RmVolumeChanged(WPARAM, LPARAM l) {
-  trace_->Write(TraceText("Volume set to %i", LowWord(l)).c_str());
+  trace_->Write(FormatString(kTraceTextBytes, "Volume set to %i", LowWord(l)).c_str());
   PassOn(DVE_VOLUMECHANGED, 0, l);
   return 1;
 }
 
 LRESULT TC_FantelClient::RmError(WPARAM w, LPARAM l) {
-  trace_->Write(TraceText("Device# %i, Error# %i, Msg: %s", static_cast<int>(static_cast<INT16>(w)),
-                          LowWord(l), "")
+  trace_->Write(FormatString(kTraceTextBytes, "Device# %i, Error# %i, Msg: %s",
+                             static_cast<int>(static_cast<INT16>(w)), LowWord(l), "")
                     .c_str());
   PassOn(DVE_ERROR, w, l);
   return 1;

@@ -48,8 +48,8 @@ TC_Kabloer::~TC_Kabloer() {
   UnRegisterMe();
   if (Owner == this) Owner = nullptr;
   --NumberOfKabloersInSystem;
-  trace_->Write(TraceText("Kabloer ~%s called, now %i layers in system", name_.c_str(),
-                          static_cast<int>(NumberOfKabloersInSystem))
+  trace_->Write(FormatString(kTraceTextBytes, "Kabloer ~%s called, now %i layers in system", name_.c_str(),
+                             static_cast<int>(NumberOfKabloersInSystem))
                     .c_str());
   if (NumberOfKabloersInSystem == 0) {
     Trace("shutting down");
@@ -510,8 +510,8 @@ LRESULT TC_Kabloer::RmDataReceived(WPARAM, LPARAM l) {
 }
 
 LRESULT TC_Kabloer::RmError(WPARAM w, LPARAM l) {
-  std::string text = TraceText("Error: %i %lu", static_cast<int>(static_cast<INT16>(w)),
-                               static_cast<unsigned long>(static_cast<DWORD>(l)));
+  std::string text = FormatString(kTraceTextBytes, "Error: %i %lu", static_cast<int>(static_cast<INT16>(w)),
+                                  static_cast<unsigned long>(static_cast<DWORD>(l)));
   cbError(LowWord(l), text.c_str());
   return 1;
 }
@@ -530,21 +530,21 @@ LRESULT TC_Kabloer::RmWaveInDone(WPARAM, LPARAM) {
 }
 
 LRESULT TC_Kabloer::RmWaveOutDone(WPARAM, LPARAM) {
-  trace_->Write(TraceText("Kabloer %s RmWaveOutDone called", name_.c_str()).c_str());
+  trace_->Write(FormatString(kTraceTextBytes, "Kabloer %s RmWaveOutDone called", name_.c_str()).c_str());
   cbWaveOutDone();
   return 0;
 }
 
 LRESULT TC_Kabloer::RmAsrAcqClosed(WPARAM, LPARAM) {
-  trace_->Write(TraceText("Kabloer %s RmAsrAcqClosed called", name_.c_str()).c_str());
+  trace_->Write(FormatString(kTraceTextBytes, "Kabloer %s RmAsrAcqClosed called", name_.c_str()).c_str());
   if (FantelDebug)
-    OutputDebugString(TraceText("Kabloer \"%s\" RmAsrAcqClosed called\n", name_.c_str()).c_str());
+    OutputDebugString(FormatString(kTraceTextBytes, "Kabloer \"%s\" RmAsrAcqClosed called\n", name_.c_str()).c_str());
   cbAsrAcqClosed();
   return 0;
 }
 
 LRESULT TC_Kabloer::RmSignalInfo(WPARAM w, LPARAM l) {
-  trace_->Write(TraceText("Kabloer %s RmSignalInfo called", name_.c_str()).c_str());
+  trace_->Write(FormatString(kTraceTextBytes, "Kabloer %s RmSignalInfo called", name_.c_str()).c_str());
   cbSignalInfo(static_cast<TESignalInfo>(static_cast<INT16>(w)),
                static_cast<float>(static_cast<LONG>(static_cast<DWORD>(l))));
   return 0;

@@ -1,9 +1,6 @@
-// Formatted trace text of the line layer: at most 99 bytes, cut at a character boundary.
+// Formatted trace texts of the line layer: at most 99 bytes, cut at a character boundary.
 #pragma once
 
 #include <cstddef>
-#include <string>
 
-constexpr std::size_t kTraceTextBytes = 100;  // at most 99 characters and the terminator
-
-std::string TraceText(const char* format, ...) __attribute__((format(printf, 1, 2)));
+constexpr std::size_t kTraceTextBytes = 99;  // FormatString's bound for the layer's trace texts

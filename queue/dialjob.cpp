@@ -12,19 +12,11 @@
 #include "trace/zorb.h"
 
 #include <algorithm>
-#include <cstdarg>
 
 namespace {
 
-// A text formatted with one of the library's format texts.
-std::string Format(const std::string& format, ...) {
-  char line[1024];
-  va_list args;
-  va_start(args, format);
-  int n = std::vsnprintf(line, sizeof line, format.c_str(), args);
-  va_end(args);
-  return n < 0 ? std::string() : std::string(line);
-}
+constexpr std::size_t kLineBytes = 1023;    // a trace line formatted with one of the library's texts
+constexpr std::size_t kJobTextBytes = 299;  // the job's line in the lists
 
 }  // namespace
 
@@ -115,14 +107,11 @@ std::string TC_DialJob::AsString() const {
   const TDate date = NextTime.Date();
   const std::string dial = Number.GetDialString(mainWindow_, UM_GETUSERPROFILE);
   const std::string attempts = powerDial_ ? "(" + std::to_string(attempts_) + ")" : std::string();
-  const std::string line = Format("%s %02i/%02i/%02i %02i:%02i:%02i %s  %s  %s%s  ", GetStateString().c_str(),
-                                  static_cast<int>(date.Year() % 1900), static_cast<int>(date.Month()),
-                                  static_cast<int>(date.DayOfMonth()), static_cast<int>(NextTime.Hour()),
-                                  static_cast<int>(NextTime.Minute()), static_cast<int>(NextTime.Second()),
-                                  dial.c_str(), Number.Name.c_str(), attempts.c_str(), Remark.c_str());
-  char cut[300];  // at most 299 characters
-  CopyText(cut, sizeof cut, line);
-  return cut;
+  return FormatString(kJobTextBytes, "%s %02i/%02i/%02i %02i:%02i:%02i %s  %s  %s%s  ", GetStateString().c_str(),
+                      static_cast<int>(date.Year() % 1900), static_cast<int>(date.Month()),
+                      static_cast<int>(date.DayOfMonth()), static_cast<int>(NextTime.Hour()),
+                      static_cast<int>(NextTime.Minute()), static_cast<int>(NextTime.Second()), dial.c_str(),
+                      Number.Name.c_str(), attempts.c_str(), Remark.c_str());
 }
 
 // --- Start and line check ------------------------------------------------------
@@ -224,17 +213,21 @@ INT16 TC_DialJob::Process() {
 
 INT16 TC_DialJob::DjTransition(INT16 from, INT16 to, INT16 fallback, const std::string& name) {
   if (from < 0) {
-    DjTrace(Format(Text(118), name.c_str(), static_cast<int>(dialState_), static_cast<int>(to)));
+    DjTrace(
+        FormatString(kLineBytes, Text(118).c_str(), name.c_str(), static_cast<int>(dialState_), static_cast<int>(to)));
     dialState_ = to;
     return 1;
   }
   if (from == dialState_) {
-    DjTrace(Format(Text(119), name.c_str(), static_cast<int>(dialState_), static_cast<int>(to)));
+    DjTrace(
+        FormatString(kLineBytes, Text(119).c_str(), name.c_str(), static_cast<int>(dialState_), static_cast<int>(to)));
     dialState_ = to;
     return 1;
   }
-  const std::string done = Format(Text(121), static_cast<int>(dialState_), static_cast<int>(fallback));
-  DjTrace(Format(Text(120), name.c_str(), static_cast<int>(from), static_cast<int>(to)), done.c_str());
+  const std::string done =
+      FormatString(kLineBytes, Text(121).c_str(), static_cast<int>(dialState_), static_cast<int>(fallback));
+  DjTrace(FormatString(kLineBytes, Text(120).c_str(), name.c_str(), static_cast<int>(from), static_cast<int>(to)),
+          done.c_str());
   if (fallback >= 0) dialState_ = fallback;
   return 0;
 }

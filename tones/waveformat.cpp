@@ -94,14 +94,11 @@ BOOL WriteIniInt(const char* section, const char* key, int value, const char* in
 
 int DebugPrintf(const char* format, ...) {
   if (!format) return 0;
-  char whole[1024];
+  char text[kDebugText];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(whole, sizeof whole, format, args);
+  int length = static_cast<int>(FormatTextV(text, sizeof text, format, args));
   va_end(args);
-  if (n < 0) return 0;
-  char text[kDebugText];
-  int length = static_cast<int>(CopyText(text, sizeof text, whole));
   OutputDebugString(text);
   return length;
 }

@@ -20,4 +20,4 @@ int WaveFormatIsSupported(const PCMWAVEFORMAT* format, UINT device, int input);
 // Writes value as "%i"; answers WritePrivateProfileString's result.
 BOOL WriteIniInt(const char* section, const char* key, int value, const char* iniFile);
 // Formats into 252 bytes (longer text is cut at a character) for the debugger output; answers the length.
-int DebugPrintf(const char* format, ...);
+int DebugPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 
 namespace {
 
@@ -33,16 +32,6 @@ void TellServer(WPARAM what, TC_Zorbal* box) {
   if (!lib.server) return;
   if (GetPrivateProfileInt("General", "MakeUseOfServer", 0, lib.serverIni.c_str()) != 1) return;
   SendMessage(lib.server, RegisterWindowMessage("ZorbCmd"), what, reinterpret_cast<LPARAM>(box));
-}
-
-// A formatted line cut at `length` bytes must not end on half a UTF-8 character.
-void CutAtCharacter(char* text, std::size_t length) {
-  std::size_t start = length;
-  while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80) --start;
-  if (start == 0) return;
-  unsigned char lead = static_cast<unsigned char>(text[start - 1]);
-  std::size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
-  if (start - 1 + need > length) text[start - 1] = '\0';
 }
 
 }  // namespace
@@ -99,10 +88,8 @@ void TC_Zorbal::Printf(const char* format, ...) noexcept {
   char line[kFormattedBytes];
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(line, sizeof line, format, args);
+  FormatTextV(line, sizeof line, format, args);
   va_end(args);
-  if (n < 0) return;
-  if (n >= kFormattedBytes) CutAtCharacter(line, kFormattedBytes - 1);
   Write(line, nullptr);
 }
 

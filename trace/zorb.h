@@ -59,7 +59,7 @@ class TC_Zorbal {
   // One line; the second text, when given, is the line's more-info text.
   void Write(const char* text, const char* text2 = nullptr) noexcept;
   // One line formatted as wsprintf does (at most 1023 bytes).
-  void Printf(const char* format, ...) noexcept;
+  void Printf(const char* format, ...) noexcept __attribute__((format(printf, 2, 3)));
   // Echoes every later line to the debugger output after `prefix` (the
   // module's name); null stops the echo.
   void EchoToDebugger(const char* prefix);

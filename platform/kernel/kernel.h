@@ -3,6 +3,7 @@
 
 #include "platform/kernel/wintypes.h"
 
+#include <cstdarg>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,8 +84,19 @@ void OutputDebugString(LPCSTR text);
 // Copies text into a buffer of size bytes, cut at a character boundary and
 // terminated; answers the bytes copied (without the terminator).
 std::size_t CopyText(char* dst, std::size_t size, std::string_view src);
+// Formats as printf does into a buffer of size bytes, cut at a character
+// boundary and terminated; answers the bytes written (without the
+// terminator). A null format or a format error writes the empty text.
+std::size_t FormatText(char* dst, std::size_t size, const char* format, ...) __attribute__((format(printf, 3, 4)));
+std::size_t FormatTextV(char* dst, std::size_t size, const char* format, std::va_list args)
+    __attribute__((format(printf, 3, 0)));
+// The formatted text as a string of at most maxBytes bytes, cut the same way.
+std::string FormatString(std::size_t maxBytes, const char* format, ...) __attribute__((format(printf, 2, 3)));
+std::string FormatStringV(std::size_t maxBytes, const char* format, std::va_list args)
+    __attribute__((format(printf, 2, 0)));
 // Unicode-aware compare without regard to case (UTF-8 in).
 int lstrcmpi(LPCSTR a, LPCSTR b);
 bool EqualNoCase(std::string_view a, std::string_view b);
 std::string UpperCase(std::string_view text);
-int wsprintf(LPSTR buf, LPCSTR format, ...);
+// Formats into buf as FormatText does, at most 1023 bytes as the original.
+int wsprintf(LPSTR buf, LPCSTR format, ...) __attribute__((format(printf, 2, 3)));

@@ -58,11 +58,7 @@ int wsprintf(LPSTR buf, LPCSTR format, ...) {
   if (!buf || !format) return 0;
   va_list args;
   va_start(args, format);
-  int n = std::vsnprintf(buf, 1024, format, args);
+  std::size_t n = FormatTextV(buf, 1024, format, args);
   va_end(args);
-  if (n < 0) {
-    buf[0] = '\0';
-    return 0;
-  }
-  return std::min(n, 1023);
+  return static_cast<int>(n);
 }

@@ -1,31 +1,11 @@
 // Whole wave files: the RIFF form "WAVE" with its "fmt " and "data" chunks, through the mmio calls.
 #include "platform/mm/private/riffwave.h"
 
-#include "platform/kernel/bytes.h"
+#include "platform/mm/waveformat.h"
 
 #include <algorithm>
 
 namespace telva {
-
-PCMWAVEFORMAT FormatFromBytes(const unsigned char b[16]) {
-  PCMWAVEFORMAT f;
-  f.wf.wFormatTag = readU16(b);
-  f.wf.nChannels = readU16(b + 2);
-  f.wf.nSamplesPerSec = readU32(b + 4);
-  f.wf.nAvgBytesPerSec = readU32(b + 8);
-  f.wf.nBlockAlign = readU16(b + 12);
-  f.wBitsPerSample = readU16(b + 14);
-  return f;
-}
-
-void FormatToBytes(const PCMWAVEFORMAT& f, unsigned char b[16]) {
-  writeU16(b, f.wf.wFormatTag);
-  writeU16(b + 2, f.wf.nChannels);
-  writeU32(b + 4, f.wf.nSamplesPerSec);
-  writeU32(b + 8, f.wf.nAvgBytesPerSec);
-  writeU16(b + 12, f.wf.nBlockAlign);
-  writeU16(b + 14, f.wBitsPerSample);
-}
 
 std::string ReadWaveFile(const std::string& path, WaveSound* out, std::size_t maxBytes) {
   std::string name = path;
@@ -41,14 +21,16 @@ std::string ReadWaveFile(const std::string& path, WaveSound* out, std::size_t ma
   MMCKINFO fmt;
   fmt.ckid = mmioFOURCC('f', 'm', 't', ' ');
   if (mmioDescend(h, &fmt, &riff, MMIO_FINDCHUNK) != 0) return path + " has no \"fmt \" chunk";
-  unsigned char bytes[16];
-  if (fmt.cksize < 16 || mmioRead(h, reinterpret_cast<char*>(bytes), 16) != 16)
+  unsigned char bytes[kWaveFormatBytes];
+  LONG got = fmt.cksize < kWaveFormatBytes ? 0 : mmioRead(h, reinterpret_cast<char*>(bytes), sizeof bytes);
+  PCMWAVEFORMAT format;
+  if (got < 0 || !ReadWaveFormat(bytes, static_cast<std::size_t>(got), &format))
     return path + " has a short \"fmt \" chunk";
   mmioAscend(h, &fmt, 0);
   MMCKINFO data;
   data.ckid = mmioFOURCC('d', 'a', 't', 'a');
   if (mmioDescend(h, &data, &riff, MMIO_FINDCHUNK) != 0) return path + " has no \"data\" chunk";
-  out->format = FormatFromBytes(bytes);
+  out->format = format;
   LONG start = mmioSeek(h, 0, SEEK_CUR);
   LONG end = mmioSeek(h, 0, SEEK_END);
   if (start < 0 || end < start || mmioSeek(h, start, SEEK_SET) != start) return "cannot seek in " + path;
@@ -68,9 +50,9 @@ bool WaveFileWriter::Create(const std::string& path, const PCMWAVEFORMAT& format
   riff_.fccType = mmioFOURCC('W', 'A', 'V', 'E');
   MMCKINFO fmt;
   fmt.ckid = mmioFOURCC('f', 'm', 't', ' ');
-  fmt.cksize = 16;
-  unsigned char bytes[16];
-  FormatToBytes(format, bytes);
+  fmt.cksize = kWaveFormatBytes;
+  unsigned char bytes[kWaveFormatBytes];
+  WriteWaveFormat(format, bytes, sizeof bytes);
   data_ = MMCKINFO{};
   data_.ckid = mmioFOURCC('d', 'a', 't', 'a');
   bool ok = mmioCreateChunk(file_, &riff_, MMIO_CREATERIFF) == 0 && mmioCreateChunk(file_, &fmt, 0) == 0 &&

@@ -3,7 +3,6 @@
 
 #include "platform/user/dialog.h"
 
-#include <cstdio>
 #include <cstring>
 
 DEFINE_RESPONSE_TABLE1(TDialog, TWindow)
@@ -36,11 +35,11 @@ HWND TDialog::MakeWindow(bool modal) {
   if (!t) {
     char line[160];
     if (resId_.IsString())
-      std::snprintf(line, sizeof line, "dialog \"%s\" of module %s not found", static_cast<LPCSTR>(resId_),
-                    Module ? Module->GetName() : "?");
+      FormatText(line, sizeof line, "dialog \"%s\" of module %s not found", static_cast<LPCSTR>(resId_),
+                 Module ? Module->GetName() : "?");
     else
-      std::snprintf(line, sizeof line, "dialog %u of module %s not found", resId_.Number(),
-                    Module ? Module->GetName() : "?");
+      FormatText(line, sizeof line, "dialog %u of module %s not found", resId_.Number(),
+                 Module ? Module->GetName() : "?");
     OutputDebugString(line);
     return 0;
   }

@@ -334,8 +334,8 @@ HWND CreateDialogWindow(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DL
     if (!IsWindow(hwnd)) return 0;
     if (!control) {
       char line[160];
-      std::snprintf(line, sizeof line, "dialog \"%s\": control %d of class \"%s\" cannot be made",
-                    t->caption ? t->caption : "", item.id, item.className ? item.className : "?");
+      FormatText(line, sizeof line, "dialog \"%s\": control %d of class \"%s\" cannot be made",
+                 t->caption ? t->caption : "", item.id, item.className ? item.className : "?");
       OutputDebugString(line);
       DestroyWindow(hwnd);
       return 0;

@@ -13,10 +13,6 @@ struct WaveSound {
   std::vector<char> data;
 };
 
-// The format record as the "fmt " chunk holds it, field by field, little-endian.
-PCMWAVEFORMAT FormatFromBytes(const unsigned char bytes[16]);
-void FormatToBytes(const PCMWAVEFORMAT& format, unsigned char bytes[16]);
-
 // Reads a RIFF WAVE file (a DOS path) with its first 16 "fmt " bytes and
 // its "data" samples, at most maxBytes of them; answers "" or why it cannot.
 std::string ReadWaveFile(const std::string& path, WaveSound* out, std::size_t maxBytes = 64u << 20);
