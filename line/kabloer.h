@@ -166,6 +166,10 @@ class TC_Kabloer : public TWindow {
   static TC_FantelDll* Bound();
   static INT16 Device();
   bool IsOwner() const { return Owner == this; }
+  // The backend's answer to Entry(device, args...) when this object owns the
+  // device and the entry point is bound, else the refusal.
+  template <auto Entry, class R, class... Args>
+  R OwnerCall(R refusal, Args... args);
   // A field of the device's state record, or -1.
   int GetStateField(INT16 TDvDeviceState::*field);
   void Trace(const char* text);
