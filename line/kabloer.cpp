@@ -1,6 +1,7 @@
 // The line layer client: registration, single ownership of the device, the device operations and the event handlers.
 #include "line/kabloer.h"
 
+#include "line/eventroutes.h"
 #include "line/fantel.h"
 #include "line/tracetext.h"
 #include "numbers/phonenumber.h"
@@ -297,40 +298,13 @@ int TC_Kabloer::UsesSoundcard() {
 
 // --- Event handlers ---------------------------------------------------------------------
 
-DEFINE_RESPONSE_TABLE1(TC_Kabloer, TWindow)
-  EV_REGISTERED("dv_DialingStarted", RmDialingStarted),
-  EV_REGISTERED("dv_DialingFinished", RmDialingFinished),
-  EV_REGISTERED("dv_HookOn", RmHookOn),
-  EV_REGISTERED("dv_HookOff", RmHookOff),
-  EV_REGISTERED("dv_HandSetHookOn", RmHandSetHookOn),
-  EV_REGISTERED("dv_HandSetHookOff", RmHandSetHookOff),
-  EV_REGISTERED("dv_ResetDone", RmResetDone),
-  EV_REGISTERED("dv_BusyDetected", RmBusy),
-  EV_REGISTERED("dv_SpeakerDetected", RmSpeakerDetected),
-  EV_REGISTERED("dv_SilenceFor1Sec", RmSilenceFor1Sec),
-  EV_REGISTERED("dv_Ringback", RmRinging),
-  EV_REGISTERED("dv_IccRing", RmIccRing),
-  EV_REGISTERED("dv_IccRingStopped", RmIccRingStopped),
-  EV_REGISTERED("dv_IccFaxToneDetected", RmIccFaxToneDetected),
-  EV_REGISTERED("dv_FaxToneDetected", RmFaxToneDetected),
-  EV_REGISTERED("dv_EnumberDevices", RmRmEnumberDevices),
-  EV_REGISTERED("dv_TouchToneDetected", RmTouchTone),
-  EV_REGISTERED("dv_CallerId", RmCallerId),
-  EV_REGISTERED("dv_DeviceOpened", RmDeviceOpened),
-  EV_REGISTERED("dv_DeviceClosed", RmDeviceClosed),
-  EV_REGISTERED("dv_SpeakerEnabled", RmSpeakerEnabled),
-  EV_REGISTERED("dv_BlasterInEnabled", RmBlasterInEnabled),
-  EV_REGISTERED("dv_BlasterOutEnabled", RmBlasterOutEnabled),
-  EV_REGISTERED("dv_MuteEnabled", RmMuteEnabled),
-  EV_REGISTERED("dv_VolumeChanged", RmVolumeChanged),
-  EV_REGISTERED("dv_Error", RmError),
-  EV_REGISTERED("dv_DataReceived", RmDataReceived),
-  EV_REGISTERED("dv_AddiInfo", RmAddiInfo),
-  EV_REGISTERED("dv_WaveInDone", RmWaveInDone),
-  EV_REGISTERED("dv_WaveOutDone", RmWaveOutDone),
-  EV_REGISTERED("dv_AsrAcqClosed", RmAsrAcqClosed),
-  EV_REGISTERED("dv_SignalInfo", RmSignalInfo),
-END_RESPONSE_TABLE;
+bool TC_Kabloer::DispatchEvent(TEventInfo& event) {
+  const TDvEventRoute* route = FindDvEventRoute(event.message);
+  if (!route) return TWindow::DispatchEvent(event);
+  // The handlers are virtual: a deriving class may replace one.
+  event.result = (this->*route->handler)(event.wParam, event.lParam);
+  return true;
+}
 
 LRESULT TC_Kabloer::RmDialingStarted(WPARAM, LPARAM) {
   cbDialingStarted();

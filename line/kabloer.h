@@ -161,6 +161,10 @@ class TC_Kabloer : public TWindow {
   virtual void cbSignalInfo(TESignalInfo, float) {}
   virtual void cbError(int, const char*) {}
 
+ protected:
+  // Every event message reaches its handler through the events' routes.
+  bool DispatchEvent(TEventInfo& event) override;
+
  private:
   // The binder when the client window and the binder exist, else null.
   static TC_FantelDll* Bound();
@@ -176,6 +180,4 @@ class TC_Kabloer : public TWindow {
 
   std::string name_;
   std::unique_ptr<TC_Zorbal> trace_;
-
-  DECLARE_RESPONSE_TABLE(TC_Kabloer);
 };
