@@ -10,6 +10,7 @@
 
 class TC_Kabloer;
 class TC_Zorbal;
+struct TDvEventRoute;
 
 // The 40 required entry points of a backend.
 struct TDvEntryPoints {
@@ -95,52 +96,25 @@ class TC_FantelClient : public TWindow {
   INT16 Receiving() const { return receiving_; }
   const std::vector<TC_Kabloer*>& Layers() const { return layers_; }
 
-  virtual LRESULT RmDialingStarted(WPARAM w, LPARAM l);
-  virtual LRESULT RmDialingFinished(WPARAM w, LPARAM l);
-  virtual LRESULT RmHookOn(WPARAM w, LPARAM l);
-  virtual LRESULT RmHookOff(WPARAM w, LPARAM l);
-  virtual LRESULT RmHandSetHookOn(WPARAM w, LPARAM l);
-  virtual LRESULT RmHandSetHookOff(WPARAM w, LPARAM l);
-  virtual LRESULT RmResetDone(WPARAM w, LPARAM l);
-  virtual LRESULT RmBusy(WPARAM w, LPARAM l);
-  virtual LRESULT RmSpeakerDetected(WPARAM w, LPARAM l);
-  virtual LRESULT RmSilenceFor1Sec(WPARAM w, LPARAM l);
-  virtual LRESULT RmRinging(WPARAM w, LPARAM l);
-  virtual LRESULT RmIccRing(WPARAM w, LPARAM l);
-  virtual LRESULT RmIccRingStopped(WPARAM w, LPARAM l);
-  virtual LRESULT RmTouchTone(WPARAM w, LPARAM l);
-  virtual LRESULT RmCallerId(WPARAM w, LPARAM l);
-  // Also called directly by TC_Kabloer::Open.
-  virtual LRESULT RmDeviceOpened(WPARAM w, LPARAM l);
-  virtual LRESULT RmDeviceClosed(WPARAM w, LPARAM l);
-  virtual LRESULT RmSpeakerEnabled(WPARAM w, LPARAM l);
-  virtual LRESULT RmBlasterInEnabled(WPARAM w, LPARAM l);
-  virtual LRESULT RmBlasterOutEnabled(WPARAM w, LPARAM l);
-  virtual LRESULT RmMuteEnabled(WPARAM w, LPARAM l);
-  virtual LRESULT RmVolumeChanged(WPARAM w, LPARAM l);
-  virtual LRESULT RmIccFaxToneDetected(WPARAM w, LPARAM l);
-  virtual LRESULT RmFaxToneDetected(WPARAM w, LPARAM l);
-  virtual LRESULT RmEnumberDevices(WPARAM w, LPARAM l);
-  virtual LRESULT RmDataReceived(WPARAM w, LPARAM l);
-  virtual LRESULT RmAddiInfo(WPARAM w, LPARAM l);
-  virtual LRESULT RmWaveInDone(WPARAM w, LPARAM l);
-  virtual LRESULT RmWaveOutDone(WPARAM w, LPARAM l);
-  virtual LRESULT RmAsrAcqClosed(WPARAM w, LPARAM l);
-  virtual LRESULT RmSignalInfo(WPARAM w, LPARAM l);
-  virtual LRESULT RmError(WPARAM w, LPARAM l);
+  // The handler of dv_DeviceOpened, also called directly by TC_Kabloer::Open.
+  LRESULT RmDeviceOpened(WPARAM w, LPARAM l);
+
+ protected:
+  // Every event message takes its route.
+  bool DispatchEvent(TEventInfo& event) override;
 
  private:
   // Sends the event to every registered object (posts it instead when asked)
   // and traces each one.
   void PassOn(TEDvEvent event, WPARAM w, LPARAM l, bool post = false);
+  // Traces the event and passes it on as its route says; answers 1.
+  LRESULT FanOut(const TDvEventRoute& route, WPARAM w, LPARAM l);
   void Trace(const char* text);
 
   std::vector<TC_Kabloer*> layers_;
   INT16 device_ = 0;
   INT16 receiving_ = 0;
   std::unique_ptr<TC_Zorbal> trace_;
-
-  DECLARE_RESPONSE_TABLE(TC_FantelClient);
 };
 
 // --- System-wide values: one copy for every program of the session ---------------

@@ -1,6 +1,7 @@
-// The client window "HwClient": registration of the line layer objects and the fan-out of every backend event to them.
+// The client window "HwClient": registration of the line layer objects, and the routes of the backend events that drive its fan-out and the objects' dispatch.
 #include "line/fantel.h"
 
+#include "line/eventroutes.h"
 #include "line/kabloer.h"
 #include "line/tracetext.h"
 #include "platform/kernel/kernel.h"
@@ -8,12 +9,14 @@
 #include "trace/zorb.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace {
 
 int LowWord(LPARAM l) { return static_cast<INT16>(LOWORD(static_cast<std::uintptr_t>(l))); }
 
-const char* EnabledText(LPARAM l, const char* on, const char* off) { return LOWORD(l) ? on : off; }
+std::string Switched(LPARAM l, const char* on, const char* off) { return LOWORD(l) ? on : off; }
 
 }  // namespace
 
@@ -78,242 +81,131 @@ void TC_FantelClient::PassOn(TEDvEvent event, WPARAM w, LPARAM l, bool post) {
   }
 }
 
-DEFINE_RESPONSE_TABLE1(TC_FantelClient, TWindow)
-  EV_REGISTERED("dv_DialingStarted", RmDialingStarted),
-  EV_REGISTERED("dv_DialingFinished", RmDialingFinished),
-  EV_REGISTERED("dv_HookOn", RmHookOn),
-  EV_REGISTERED("dv_HookOff", RmHookOff),
-  EV_REGISTERED("dv_HandSetHookOn", RmHandSetHookOn),
-  EV_REGISTERED("dv_HandSetHookOff", RmHandSetHookOff),
-  EV_REGISTERED("dv_ResetDone", RmResetDone),
-  EV_REGISTERED("dv_BusyDetected", RmBusy),
-  EV_REGISTERED("dv_SpeakerDetected", RmSpeakerDetected),
-  EV_REGISTERED("dv_SilenceFor1Sec", RmSilenceFor1Sec),
-  EV_REGISTERED("dv_Ringback", RmRinging),
-  EV_REGISTERED("dv_IccRing", RmIccRing),
-  EV_REGISTERED("dv_IccRingStopped", RmIccRingStopped),
-  EV_REGISTERED("dv_IccFaxToneDetected", RmIccFaxToneDetected),
-  EV_REGISTERED("dv_FaxToneDetected", RmFaxToneDetected),
-  EV_REGISTERED("dv_EnumberDevices", RmEnumberDevices),
-  EV_REGISTERED("dv_DataReceived", RmDataReceived),
-  EV_REGISTERED("dv_TouchToneDetected", RmTouchTone),
-  EV_REGISTERED("dv_CallerId", RmCallerId),
-  EV_REGISTERED("dv_DeviceOpened", RmDeviceOpened),
-  EV_REGISTERED("dv_DeviceClosed", RmDeviceClosed),
-  EV_REGISTERED("dv_SpeakerEnabled", RmSpeakerEnabled),
-  EV_REGISTERED("dv_BlasterInEnabled", RmBlasterInEnabled),
-  EV_REGISTERED("dv_BlasterOutEnabled", RmBlasterOutEnabled),
-  EV_REGISTERED("dv_MuteEnabled", RmMuteEnabled),
-  EV_REGISTERED("dv_VolumeChanged", RmVolumeChanged),
-  EV_REGISTERED("dv_Error", RmError),
-  EV_REGISTERED("dv_AddiInfo", RmAddiInfo),
-  EV_REGISTERED("dv_WaveInDone", RmWaveInDone),
-  EV_REGISTERED("dv_WaveOutDone", RmWaveOutDone),
-  EV_REGISTERED("dv_AsrAcqClosed", RmAsrAcqClosed),
-  EV_REGISTERED("dv_SignalInfo", RmSignalInfo),
-END_RESPONSE_TABLE;
+// --- The routes of the events -----------------------------------------------------------
 
-LRESULT TC_FantelClient::RmDialingStarted(WPARAM, LPARAM) {
-  Trace("Dialing started");
-  PassOn(DVE_DIALINGSTARTED, 0, 0);
-  return 1;
+namespace {
+
+using enum TDvPass;
+
+// In the order of the events.
+constexpr std::array<TDvEventRoute, kDvEvents> kRoutes = {{
+    {"dv_DialingStarted", DVE_DIALINGSTARTED, "Dialing started", Zeros, &TC_Kabloer::RmDialingStarted},
+    {"dv_DialingFinished", DVE_DIALINGFINISHED, "Dialing finished", Zeros, &TC_Kabloer::RmDialingFinished},
+    {"dv_HookOn", DVE_HOOKON, "Hook On", Zeros, &TC_Kabloer::RmHookOn},
+    {"dv_HookOff", DVE_HOOKOFF, "Hook off (Pick up)", Zeros, &TC_Kabloer::RmHookOff},
+    {"dv_HandSetHookOn", DVE_HANDSETHOOKON, "HandSetHookOn", Zeros, &TC_Kabloer::RmHandSetHookOn},
+    {"dv_HandSetHookOff", DVE_HANDSETHOOKOFF, "HandSetHookOff", Zeros, &TC_Kabloer::RmHandSetHookOff},
+    {"dv_ResetDone", DVE_RESETDONE, "Reset Done", Zeros, &TC_Kabloer::RmResetDone},
+    {"dv_BusyDetected", DVE_BUSYDETECTED, "detected busy", WL, &TC_Kabloer::RmBusy},
+    {"dv_SpeakerDetected", DVE_SPEAKERDETECTED, "detected speaker", Zeros, &TC_Kabloer::RmSpeakerDetected},
+    {"dv_SilenceFor1Sec", DVE_SILENCEFOR1SEC, "detected silence for 1 secs", L,
+     &TC_Kabloer::RmSilenceFor1Sec},
+    {"dv_Ringback", DVE_RINGBACK, "detected ringback", L, &TC_Kabloer::RmRinging},
+    {"dv_IccRing", DVE_ICCRING, "detected Icc ringing", L, &TC_Kabloer::RmIccRing},
+    {"dv_IccRingStopped", DVE_ICCRINGSTOPPED, "detected IccRingStopped", Zeros,
+     &TC_Kabloer::RmIccRingStopped},
+    {"dv_IccFaxToneDetected", DVE_ICCFAXTONEDETECTED, "Icc Faxtone detected", Zeros,
+     &TC_Kabloer::RmIccFaxToneDetected},
+    {"dv_FaxToneDetected", DVE_FAXTONEDETECTED, "Faxtone detected", Zeros, &TC_Kabloer::RmFaxToneDetected},
+    // The records belong to whoever asked for the enumeration.
+    {"dv_EnumberDevices", DVE_ENUMBERDEVICES, "Enumber Devices", Not, &TC_Kabloer::RmRmEnumberDevices},
+    {"dv_DataReceived", DVE_DATARECEIVED, "DataReceived", WL, &TC_Kabloer::RmDataReceived},
+    {"dv_TouchToneDetected", DVE_TOUCHTONEDETECTED,
+     [](WPARAM, LPARAM l) {
+       return FormatString(kTraceTextBytes, "DTMF detected :%c", static_cast<char>(LOBYTE(static_cast<DWORD>(l))));
+     },
+     L, &TC_Kabloer::RmTouchTone},
+    {"dv_CallerId", DVE_CALLERID,
+     [](WPARAM, LPARAM l) {
+       const char* number = reinterpret_cast<const char*>(l);
+       return FormatString(kTraceTextBytes, "detected Caller Id :%s", number ? number : "");
+     },
+     L, &TC_Kabloer::RmCallerId},
+    {"dv_DeviceOpened", DVE_DEVICEOPENED,
+     [](WPARAM, LPARAM l) {
+       return DvOpenFailed(l) ? FormatString(kTraceTextBytes, "Device Open failed, ErrorCode %i", LowWord(l)) : "Device Opened";
+     },
+     Opened, &TC_Kabloer::RmDeviceOpened},
+    {"dv_DeviceClosed", DVE_DEVICECLOSED, "Device Closed", Zeros, &TC_Kabloer::RmDeviceClosed},
+    {"dv_SpeakerEnabled", DVE_SPEAKERENABLED,
+     [](WPARAM, LPARAM l) { return Switched(l, "Speaker Enabled", "Speaker Disabled"); }, L,
+     &TC_Kabloer::RmSpeakerEnabled},
+    {"dv_BlasterInEnabled", DVE_BLASTERINENABLED,
+     [](WPARAM, LPARAM l) { return Switched(l, "BlasterIn Enabled", "BlasterIn Disabled"); }, L,
+     &TC_Kabloer::RmBlasterInEnabled},
+    {"dv_BlasterOutEnabled", DVE_BLASTEROUTENABLED,
+     [](WPARAM, LPARAM l) { return Switched(l, "BlasterOut Enabled", "BlasterOut Disabled"); }, L,
+     &TC_Kabloer::RmBlasterOutEnabled},
+    {"dv_MuteEnabled", DVE_MUTEENABLED,
+     [](WPARAM, LPARAM l) { return Switched(l, "Mute Enabled", "Mute Disabled"); }, L,
+     &TC_Kabloer::RmMuteEnabled},
+    {"dv_VolumeChanged", DVE_VOLUMECHANGED,
+     [](WPARAM, LPARAM l) { return FormatString(kTraceTextBytes, "Volume set to %i", LowWord(l)); }, L,
+     &TC_Kabloer::RmVolumeChanged},
+    {"dv_Error", DVE_ERROR,
+     [](WPARAM w, LPARAM l) {
+       return FormatString(kTraceTextBytes, "Device# %i, Error# %i, Msg: %s", static_cast<int>(static_cast<INT16>(w)), LowWord(l),
+                        "");
+     },
+     WL, &TC_Kabloer::RmError},
+    {"dv_AddiInfo", DVE_ADDIINFO, "AddiInfo", WL, &TC_Kabloer::RmAddiInfo},
+    {"dv_WaveInDone", DVE_WAVEINDONE, "WaveInDone", WL, &TC_Kabloer::RmWaveInDone},
+    {"dv_WaveOutDone", DVE_WAVEOUTDONE, "WaveOutDone", WL, &TC_Kabloer::RmWaveOutDone},
+    // Posted: the stand-by program does not wait for its handling.
+    {"dv_AsrAcqClosed", DVE_ASRACQCLOSED, "AsrAcqClosed", WLPosted, &TC_Kabloer::RmAsrAcqClosed,
+     "TC_FantelClient::cbAsrAcqClosed called\n"},
+    {"dv_SignalInfo", DVE_SIGNALINFO, "SignalInfo", WL, &TC_Kabloer::RmSignalInfo},
+}};
+
+constexpr bool RoutesInEventOrder() {
+  for (int i = 0; i < kDvEvents; ++i)
+    if (kRoutes[i].event != i || std::string_view(kRoutes[i].message) != kDvEventNames[i]) return false;
+  return true;
+}
+static_assert(RoutesInEventOrder());
+
+}  // namespace
+
+const TDvEventRoute& DvEventRoute(TEDvEvent event) { return kRoutes[event]; }
+
+const TDvEventRoute* FindDvEventRoute(UINT message) {
+  // The numbers were registered when the library was loaded; 0 is no event.
+  if (!message) return nullptr;
+  for (const TDvEventRoute& route : kRoutes)
+    if (DvMessage(route.event) == message) return &route;
+  return nullptr;
 }
 
-LRESULT TC_FantelClient::RmDialingFinished(WPARAM, LPARAM) {
-  Trace("Dialing finished");
-  PassOn(DVE_DIALINGFINISHED, 0, 0);
-  return 1;
+// --- The fan-out --------------------------------------------------------------------------
+
+bool TC_FantelClient::DispatchEvent(TEventInfo& event) {
+  const TDvEventRoute* route = FindDvEventRoute(event.message);
+  if (!route) return TWindow::DispatchEvent(event);
+  event.result = FanOut(*route, event.wParam, event.lParam);
+  return true;
 }
 
-LRESULT TC_FantelClient::RmHookOn(WPARAM, LPARAM) {
-  Trace("Hook On");
-  PassOn(DVE_HOOKON, 0, 0);
-  return 1;
+LRESULT TC_FantelClient::RmDeviceOpened(WPARAM w, LPARAM l) {
+  return FanOut(DvEventRoute(DVE_DEVICEOPENED), w, l);
 }
 
-LRESULT TC_FantelClient::RmHookOff(WPARAM, LPARAM) {
-  Trace("Hook off (Pick up)");
-  PassOn(DVE_HOOKOFF, 0, 0);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmHandSetHookOn(WPARAM, LPARAM) {
-  Trace("HandSetHookOn");
-  PassOn(DVE_HANDSETHOOKON, 0, 0);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmHandSetHookOff(WPARAM, LPARAM) {
-  Trace("HandSetHookOff");
-  PassOn(DVE_HANDSETHOOKOFF, 0, 0);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmResetDone(WPARAM, LPARAM) {
-  Trace("Reset Done");
-  PassOn(DVE_RESETDONE, 0, 0);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmBusy(WPARAM w, LPARAM l) {
-  Trace("detected busy");
-  PassOn(DVE_BUSYDETECTED, w, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmSpeakerDetected(WPARAM, LPARAM) {
-  Trace("detected speaker");
-  PassOn(DVE_SPEAKERDETECTED, 0, 0);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmSilenceFor1Sec(WPARAM, LPARAM l) {
-  Trace("detected silence for 1 secs");
-  PassOn(DVE_SILENCEFOR1SEC, 0, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmRinging(WPARAM, LPARAM l) {
-  Trace("detected ringback");
-  PassOn(DVE_RINGBACK, 0, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmIccRing(WPARAM, LPARAM l) {
-  Trace("detected Icc ringing");
-  PassOn(DVE_ICCRING, 0, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmIccRingStopped(WPARAM, LPARAM) {
-  Trace("detected IccRingStopped");
-  PassOn(DVE_ICCRINGSTOPPED, 0, 0);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmIccFaxToneDetected(WPARAM, LPARAM) {
-  Trace("Icc Faxtone detected");
-  PassOn(DVE_ICCFAXTONEDETECTED, 0, 0);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmFaxToneDetected(WPARAM, LPARAM) {
-  Trace("Faxtone detected");
-  PassOn(DVE_FAXTONEDETECTED, 0, 0);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmEnumberDevices(WPARAM, LPARAM) {
-  Trace("Enumber Devices");
-  // The records belong to whoever asked for the enumeration.
-  for (TC_Kabloer* layer : layers_)
-    trace_->Write(FormatString(kTraceTextBytes, "!! Layer '%s' NOT notified", layer->GetName().c_str()).c_str());
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmDataReceived(WPARAM w, LPARAM l) {
-  Trace("DataReceived");
-  PassOn(DVE_DATARECEIVED, w, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmTouchTone(WPARAM, LPARAM l) {
-  const char key = static_cast<char>(LOBYTE(static_cast<DWORD>(l)));
-  trace_->Write(FormatString(kTraceTextBytes, "DTMF detected :%c", key).c_str());
-  PassOn(DVE_TOUCHTONEDETECTED, 0, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmCallerId(WPARAM, LPARAM l) {
-  const char* number = reinterpret_cast<const char*>(l);
-  trace_->Write(FormatString(kTraceTextBytes, "detected Caller Id :%s", number ? number : "").c_str());
-  PassOn(DVE_CALLERID, 0, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmDeviceOpened(WPARAM, LPARAM l) {
-  if (!receiving_) return 1;
-  if (static_cast<LONG>(static_cast<DWORD>(l)) < 0) {
-    trace_->Write(FormatString(kTraceTextBytes, "Device Open failed, ErrorCode %i", LowWord(l)).c_str());
-    return 1;
+LRESULT TC_FantelClient::FanOut(const TDvEventRoute& route, WPARAM w, LPARAM l) {
+  if (route.pass == Opened && !receiving_) return 1;
+  trace_->Write(route.trace(w, l).c_str());
+  if (route.debugText && FantelDebug) OutputDebugString(route.debugText);
+  switch (route.pass) {
+    case Zeros: PassOn(route.event, 0, 0); break;
+    case Opened:
+      if (DvOpenFailed(l)) break;  // a failed open reaches nobody
+      PassOn(route.event, 0, l);
+      break;
+    case L: PassOn(route.event, 0, l); break;
+    case WL: PassOn(route.event, w, l); break;
+    case WLPosted: PassOn(route.event, w, l, true); break;
+    case Not:
+      for (TC_Kabloer* layer : layers_)
+        trace_->Write(FormatString(kTraceTextBytes, "!! Layer '%s' NOT notified", layer->GetName().c_str()).c_str());
+      break;
   }
-  Trace("Device Opened");
-  PassOn(DVE_DEVICEOPENED, 0, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmDeviceClosed(WPARAM, LPARAM) {
-  Trace("Device Closed");
-  PassOn(DVE_DEVICECLOSED, 0, 0);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmSpeakerEnabled(WPARAM, LPARAM l) {
-  Trace(EnabledText(l, "Speaker Enabled", "Speaker Disabled"));
-  PassOn(DVE_SPEAKERENABLED, 0, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmBlasterInEnabled(WPARAM, LPARAM l) {
-  Trace(EnabledText(l, "BlasterIn Enabled", "BlasterIn Disabled"));
-  PassOn(DVE_BLASTERINENABLED, 0, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmBlasterOutEnabled(WPARAM, LPARAM l) {
-  Trace(EnabledText(l, "BlasterOut Enabled", "BlasterOut Disabled"));
-  PassOn(DVE_BLASTEROUTENABLED, 0, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmMuteEnabled(WPARAM, LPARAM l) {
-  Trace(EnabledText(l, "Mute Enabled", "Mute Disabled"));
-  PassOn(DVE_MUTEENABLED, 0, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmVolumeChanged(WPARAM, LPARAM l) {
-  trace_->Write(FormatString(kTraceTextBytes, "Volume set to %i", LowWord(l)).c_str());
-  PassOn(DVE_VOLUMECHANGED, 0, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmError(WPARAM w, LPARAM l) {
-  trace_->Write(FormatString(kTraceTextBytes, "Device# %i, Error# %i, Msg: %s",
-                             static_cast<int>(static_cast<INT16>(w)), LowWord(l), "")
-                    .c_str());
-  PassOn(DVE_ERROR, w, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmAddiInfo(WPARAM w, LPARAM l) {
-  Trace("AddiInfo");
-  PassOn(DVE_ADDIINFO, w, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmWaveInDone(WPARAM w, LPARAM l) {
-  Trace("WaveInDone");
-  PassOn(DVE_WAVEINDONE, w, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmWaveOutDone(WPARAM w, LPARAM l) {
-  Trace("WaveOutDone");
-  PassOn(DVE_WAVEOUTDONE, w, l);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmAsrAcqClosed(WPARAM w, LPARAM l) {
-  Trace("AsrAcqClosed");
-  if (FantelDebug) OutputDebugString("TC_FantelClient::cbAsrAcqClosed called\n");
-  // Posted: the stand-by program does not wait for its handling.
-  PassOn(DVE_ASRACQCLOSED, w, l, true);
-  return 1;
-}
-
-LRESULT TC_FantelClient::RmSignalInfo(WPARAM w, LPARAM l) {
-  Trace("SignalInfo");
-  PassOn(DVE_SIGNALINFO, w, l);
   return 1;
 }

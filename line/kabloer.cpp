@@ -1,6 +1,7 @@
 // The line layer client: registration, single ownership of the device, the device operations and the event handlers.
 #include "line/kabloer.h"
 
+#include "line/eventroutes.h"
 #include "line/fantel.h"
 #include "line/tracetext.h"
 #include "numbers/phonenumber.h"
@@ -70,6 +71,13 @@ TC_FantelDll* TC_Kabloer::Bound() { return FantelClient && FantelDll ? FantelDll
 
 INT16 TC_Kabloer::Device() { return FantelClient ? FantelClient->Device() : 0; }
 
+template <auto Entry, class R, class... Args>
+R TC_Kabloer::OwnerCall(R refusal, Args... args) {
+  TC_FantelDll* dll = Bound();
+  if (!dll || !(dll->*Entry) || !IsOwner()) return refusal;
+  return (dll->*Entry)(Device(), args...);
+}
+
 // --- Registration and ownership ----------------------------------------------------
 
 int TC_Kabloer::RegisterMe() { return FantelClient ? FantelClient->Register(this) : -1; }
@@ -107,6 +115,7 @@ int TC_Kabloer::IsOpen() {
 // --- Device operations ---------------------------------------------------------------
 
 int TC_Kabloer::Dial(TCPhoneNumber* number, TCUserProfile* profile) {
+  // Its own check: the number's text is made only for a call that is made.
   TC_FantelDll* dll = Bound();
   if (!dll || !dll->dv_Dial || !IsOwner() || !number) return -1;
   std::string text = profile ? number->GetDialString(profile) : number->GetWholeNumber();
@@ -116,17 +125,13 @@ int TC_Kabloer::Dial(TCPhoneNumber* number, TCUserProfile* profile) {
 }
 
 int TC_Kabloer::SetDialMode(int mode) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_SetDialMode || !IsOwner()) return -1;
-  return dll->dv_SetDialMode(Device(), static_cast<INT16>(mode));
+  return OwnerCall<&TDvEntryPoints::dv_SetDialMode>(-1, static_cast<INT16>(mode));
 }
 
 int TC_Kabloer::SendDtmf(const char* digits) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_SendDtmf || !IsOwner()) return -1;
   char buf[kDtmfBytes];
   CopyText(buf, sizeof buf, digits ? digits : "");
-  return dll->dv_SendDtmf(Device(), buf);
+  return OwnerCall<&TDvEntryPoints::dv_SendDtmf>(-1, buf);
 }
 
 int TC_Kabloer::Set(int hook, int mute, int speaker, int blasterIn, int blasterOut) {
@@ -137,53 +142,31 @@ int TC_Kabloer::Set(int hook, int mute, int speaker, int blasterIn, int blasterO
                      onOff(blasterIn), onOff(blasterOut));
 }
 
-int TC_Kabloer::HookOn() {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_HookOn || !IsOwner()) return -1;
-  return dll->dv_HookOn(Device());
-}
+int TC_Kabloer::HookOn() { return OwnerCall<&TDvEntryPoints::dv_HookOn>(-1); }
 
-int TC_Kabloer::HookOff() {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_HookOff || !IsOwner()) return -1;
-  return dll->dv_HookOff(Device());
-}
+int TC_Kabloer::HookOff() { return OwnerCall<&TDvEntryPoints::dv_HookOff>(-1); }
 
 int TC_Kabloer::EnableMute(int flag) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_EnableMute || !IsOwner()) return -1;
-  return dll->dv_EnableMute(Device(), static_cast<INT16>(flag));
+  return OwnerCall<&TDvEntryPoints::dv_EnableMute>(-1, static_cast<INT16>(flag));
 }
 
 int TC_Kabloer::EnableSpeaker(int flag) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_EnableSpeaker || !IsOwner()) return -1;
-  return dll->dv_EnableSpeaker(Device(), static_cast<INT16>(flag));
+  return OwnerCall<&TDvEntryPoints::dv_EnableSpeaker>(-1, static_cast<INT16>(flag));
 }
 
 int TC_Kabloer::EnableBlasterIn(int flag) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_EnableBlasterIn || !IsOwner()) return -1;
-  return dll->dv_EnableBlasterIn(Device(), static_cast<INT16>(flag));
+  return OwnerCall<&TDvEntryPoints::dv_EnableBlasterIn>(-1, static_cast<INT16>(flag));
 }
 
 int TC_Kabloer::EnableBlasterOut(int flag) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_EnableBlasterOut || !IsOwner()) return -1;
-  return dll->dv_EnableBlasterOut(Device(), static_cast<INT16>(flag));
+  return OwnerCall<&TDvEntryPoints::dv_EnableBlasterOut>(-1, static_cast<INT16>(flag));
 }
 
 int TC_Kabloer::SetSpeakerVolume(int volume) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_SetSpeakerVolume || !IsOwner()) return -1;
-  return dll->dv_SetSpeakerVolume(Device(), static_cast<INT16>(volume));
+  return OwnerCall<&TDvEntryPoints::dv_SetSpeakerVolume>(-1, static_cast<INT16>(volume));
 }
 
-int TC_Kabloer::Reset() {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_Reset || !IsOwner()) return -1;
-  return dll->dv_Reset(Device());
-}
+int TC_Kabloer::Reset() { return OwnerCall<&TDvEntryPoints::dv_Reset>(-1); }
 
 int TC_Kabloer::CanDetect(TE_CanDetect what) {
   TC_FantelDll* dll = Bound();
@@ -241,28 +224,23 @@ int TC_Kabloer::IsAddiInfoProvider() const {
 }
 
 unsigned long TC_Kabloer::StartRecording(char* waveFile) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_StartRecording || !IsOwner()) return 0;
-  return dll->dv_StartRecording(Device(), waveFile);
+  return OwnerCall<&TDvEntryPoints::dv_StartRecording>(0UL, waveFile);
 }
 
 int TC_Kabloer::PauseRecording(unsigned long recording, int pause) {
-  TC_FantelDll* dll = Bound();
   // Refused with -1: 0 is the backend's success.
-  if (!dll || !dll->dv_PauseRecording || !IsOwner()) return -1;
-  return dll->dv_PauseRecording(Device(), static_cast<DWORD>(recording), static_cast<INT16>(pause));
+  return OwnerCall<&TDvEntryPoints::dv_PauseRecording>(-1, static_cast<DWORD>(recording),
+                                                        static_cast<INT16>(pause));
 }
 
 int TC_Kabloer::StopRecording(unsigned long recording) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_StopRecording || !IsOwner()) return -1;
-  return dll->dv_StopRecording(Device(), static_cast<DWORD>(recording));
+  return OwnerCall<&TDvEntryPoints::dv_StopRecording>(-1, static_cast<DWORD>(recording));
 }
 
 namespace {
 
 // The low word of a 32-bit busy answer; a busy answer whose low word is 0
-// still reads as busy.
+// still reads as busy, and the refusal -1 stays -1.
 int BusyWord(LONG answer) {
   int low = static_cast<INT16>(LOWORD(static_cast<DWORD>(answer)));
   return low == 0 && answer != 0 ? 1 : low;
@@ -270,35 +248,22 @@ int BusyWord(LONG answer) {
 
 }  // namespace
 
-int TC_Kabloer::IsRecording() {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_IsRecording || !IsOwner()) return -1;
-  return BusyWord(dll->dv_IsRecording(Device()));
-}
+int TC_Kabloer::IsRecording() { return BusyWord(OwnerCall<&TDvEntryPoints::dv_IsRecording>(LONG{-1})); }
 
 unsigned long TC_Kabloer::StartPlaying(char* waveFile) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_StartPlaying || !IsOwner()) return 0;
-  return dll->dv_StartPlaying(Device(), waveFile);
+  return OwnerCall<&TDvEntryPoints::dv_StartPlaying>(0UL, waveFile);
 }
 
 int TC_Kabloer::ForwardPlaying(unsigned long playback, long offset) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_ForwardPlaying || !IsOwner()) return -1;
-  return dll->dv_ForwardPlaying(Device(), static_cast<DWORD>(playback), static_cast<LONG>(offset));
+  return OwnerCall<&TDvEntryPoints::dv_ForwardPlaying>(-1, static_cast<DWORD>(playback),
+                                                       static_cast<LONG>(offset));
 }
 
 int TC_Kabloer::StopPlaying(unsigned long playback) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_StopPlaying || !IsOwner()) return -1;
-  return dll->dv_StopPlaying(Device(), static_cast<DWORD>(playback));
+  return OwnerCall<&TDvEntryPoints::dv_StopPlaying>(-1, static_cast<DWORD>(playback));
 }
 
-int TC_Kabloer::IsPlaying() {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_IsPlaying || !IsOwner()) return -1;
-  return BusyWord(dll->dv_IsPlaying(Device()));
-}
+int TC_Kabloer::IsPlaying() { return BusyWord(OwnerCall<&TDvEntryPoints::dv_IsPlaying>(LONG{-1})); }
 
 unsigned long TC_Kabloer::AsrInit(HWND client, int language, char* iniFile) {
   TC_FantelDll* dll = Bound();
@@ -314,21 +279,15 @@ int TC_Kabloer::AsrDone(unsigned long speech) {
 }
 
 int TC_Kabloer::AsrOpenAcq(unsigned long speech) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_AsrOpenAcq || !IsOwner()) return -1;
-  return dll->dv_AsrOpenAcq(Device(), static_cast<DWORD>(speech));
+  return OwnerCall<&TDvEntryPoints::dv_AsrOpenAcq>(-1, static_cast<DWORD>(speech));
 }
 
 int TC_Kabloer::AsrCloseAcq(unsigned long speech) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_AsrCloseAcq || !IsOwner()) return -1;
-  return dll->dv_AsrCloseAcq(Device(), static_cast<DWORD>(speech));
+  return OwnerCall<&TDvEntryPoints::dv_AsrCloseAcq>(-1, static_cast<DWORD>(speech));
 }
 
 int TC_Kabloer::EnableSignalInfo(int flag) {
-  TC_FantelDll* dll = Bound();
-  if (!dll || !dll->dv_EnableSignalInfo || !IsOwner()) return -1;
-  return dll->dv_EnableSignalInfo(Device(), static_cast<INT16>(flag));
+  return OwnerCall<&TDvEntryPoints::dv_EnableSignalInfo>(-1, static_cast<INT16>(flag));
 }
 
 int TC_Kabloer::UsesSoundcard() {
@@ -339,40 +298,13 @@ int TC_Kabloer::UsesSoundcard() {
 
 // --- Event handlers ---------------------------------------------------------------------
 
-DEFINE_RESPONSE_TABLE1(TC_Kabloer, TWindow)
-  EV_REGISTERED("dv_DialingStarted", RmDialingStarted),
-  EV_REGISTERED("dv_DialingFinished", RmDialingFinished),
-  EV_REGISTERED("dv_HookOn", RmHookOn),
-  EV_REGISTERED("dv_HookOff", RmHookOff),
-  EV_REGISTERED("dv_HandSetHookOn", RmHandSetHookOn),
-  EV_REGISTERED("dv_HandSetHookOff", RmHandSetHookOff),
-  EV_REGISTERED("dv_ResetDone", RmResetDone),
-  EV_REGISTERED("dv_BusyDetected", RmBusy),
-  EV_REGISTERED("dv_SpeakerDetected", RmSpeakerDetected),
-  EV_REGISTERED("dv_SilenceFor1Sec", RmSilenceFor1Sec),
-  EV_REGISTERED("dv_Ringback", RmRinging),
-  EV_REGISTERED("dv_IccRing", RmIccRing),
-  EV_REGISTERED("dv_IccRingStopped", RmIccRingStopped),
-  EV_REGISTERED("dv_IccFaxToneDetected", RmIccFaxToneDetected),
-  EV_REGISTERED("dv_FaxToneDetected", RmFaxToneDetected),
-  EV_REGISTERED("dv_EnumberDevices", RmRmEnumberDevices),
-  EV_REGISTERED("dv_TouchToneDetected", RmTouchTone),
-  EV_REGISTERED("dv_CallerId", RmCallerId),
-  EV_REGISTERED("dv_DeviceOpened", RmDeviceOpened),
-  EV_REGISTERED("dv_DeviceClosed", RmDeviceClosed),
-  EV_REGISTERED("dv_SpeakerEnabled", RmSpeakerEnabled),
-  EV_REGISTERED("dv_BlasterInEnabled", RmBlasterInEnabled),
-  EV_REGISTERED("dv_BlasterOutEnabled", RmBlasterOutEnabled),
-  EV_REGISTERED("dv_MuteEnabled", RmMuteEnabled),
-  EV_REGISTERED("dv_VolumeChanged", RmVolumeChanged),
-  EV_REGISTERED("dv_Error", RmError),
-  EV_REGISTERED("dv_DataReceived", RmDataReceived),
-  EV_REGISTERED("dv_AddiInfo", RmAddiInfo),
-  EV_REGISTERED("dv_WaveInDone", RmWaveInDone),
-  EV_REGISTERED("dv_WaveOutDone", RmWaveOutDone),
-  EV_REGISTERED("dv_AsrAcqClosed", RmAsrAcqClosed),
-  EV_REGISTERED("dv_SignalInfo", RmSignalInfo),
-END_RESPONSE_TABLE;
+bool TC_Kabloer::DispatchEvent(TEventInfo& event) {
+  const TDvEventRoute* route = FindDvEventRoute(event.message);
+  if (!route) return TWindow::DispatchEvent(event);
+  // The handlers are virtual: a deriving class may replace one.
+  event.result = (this->*route->handler)(event.wParam, event.lParam);
+  return true;
+}
 
 LRESULT TC_Kabloer::RmDialingStarted(WPARAM, LPARAM) {
   cbDialingStarted();

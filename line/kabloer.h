@@ -161,17 +161,23 @@ class TC_Kabloer : public TWindow {
   virtual void cbSignalInfo(TESignalInfo, float) {}
   virtual void cbError(int, const char*) {}
 
+ protected:
+  // Every event message reaches its handler through the events' routes.
+  bool DispatchEvent(TEventInfo& event) override;
+
  private:
   // The binder when the client window and the binder exist, else null.
   static TC_FantelDll* Bound();
   static INT16 Device();
   bool IsOwner() const { return Owner == this; }
+  // The backend's answer to Entry(device, args...) when this object owns the
+  // device and the entry point is bound, else the refusal.
+  template <auto Entry, class R, class... Args>
+  R OwnerCall(R refusal, Args... args);
   // A field of the device's state record, or -1.
   int GetStateField(INT16 TDvDeviceState::*field);
   void Trace(const char* text);
 
   std::string name_;
   std::unique_ptr<TC_Zorbal> trace_;
-
-  DECLARE_RESPONSE_TABLE(TC_Kabloer);
 };
