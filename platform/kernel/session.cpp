@@ -204,10 +204,10 @@ void RunOnSchedulerThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(g_inboxLock);
     g_inbox.push_back(std::move(fn));
   }
-  WakeTask(nullptr);
+  WakeScheduler();
 }
 
-void WakeTask(Task*) {
+void WakeScheduler() {
   WakeDisplay();
   if (g_wakeFd >= 0) {
     std::uint64_t one = 1;

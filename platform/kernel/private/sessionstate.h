@@ -163,7 +163,9 @@ void RunOnFiber(std::function<void()> fn);
 
 // Queue facilities shared by the message and timer code.
 bool TaskHasInput(Task* task, std::uint64_t now);
-void WakeTask(Task* task);
+// Wakes the session from its idle wait (Qt or poll), from any thread: a
+// task has something to do, or other work came in.
+void WakeScheduler();
 
 // Window table facilities.
 void DestroyTaskWindows(Task* task);
