@@ -1,4 +1,22 @@
 // The session's scheduler: task fibers, the clock, and the turns between tasks.
+/*
+ *   Qt (display) --input--> PostInput --+
+ *   PostMessage, PostAppMessage --------+--> task's queue (posted, input, timers, paint)
+ *   SetTimer, InvalidateRect -----------+          |
+ *        |                                         | taken by
+ *        | WakeScheduler                           v
+ *        | (Qt or the eventfd   task fiber: GetMessage / PeekMessage -> DispatchMessage -> proc
+ *        |  ends the sleep)           ^         |   (a send runs the target's proc on the
+ *        |                     resume |         |    sender's fiber, the target task current)
+ *        v                            |         v wait (yield)
+ *   drive loop: DriveScheduler --> Pump --> RunStep <-- inbox <-- RunOnSchedulerThread
+ *   (RunSessionLoop, RunOnFiber, StartTask,                       (other threads)
+ *    EndSession, the test desktop's loops)
+ *
+ * A turn: a ready task runs; with only pollers ready they get a round and the
+ * virtual clock moves 1 ms; with every task waiting the virtual clock goes to
+ * the next deadline, or the real clock's main loop sleeps in Qt (or poll).
+ */
 #include "platform/kernel/private/sessionstate.h"
 
 #include "platform/display/private/display.h"

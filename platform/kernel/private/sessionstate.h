@@ -17,17 +17,11 @@
 #include <vector>
 
 /*
- * How the session runs the suite's programs:
- *
- *   Qt event loop ----input, wake-ups----+
- *                                        v
- *   scheduler (main stack) --resume--> task fiber: GetMessage -> DispatchMessage -> window proc
- *        ^                                  |  (SendMessage runs the target's proc on this
- *        +------------ wait (yield) --------+   fiber with the target task current)
- *
- * Every task has one queue. A fiber that waits pushes a waiter on the stack of
- * the task whose queue it waits for; only the top waiter of a task may be
- * resumed, so a modal loop inside a send handler takes that task's messages.
+ * How tasks, queues, the scheduler and Qt meet: the picture at the top of
+ * session.cpp. Every task has one queue. A fiber that waits pushes a waiter
+ * on the stack of the task whose queue it waits for; only the top waiter of a
+ * task may be resumed, so a modal loop inside a send handler takes that
+ * task's messages.
  */
 
 namespace telva {
