@@ -1,4 +1,22 @@
 // The session's scheduler: task fibers, the clock, and the turns between tasks.
+/*
+ *   Qt (display) --input--> PostInput --+
+ *   PostMessage, PostAppMessage --------+--> task's queue (posted, input, timers, paint)
+ *   SetTimer, InvalidateRect -----------+          |
+ *        |                                         | taken by
+ *        | WakeScheduler                           v
+ *        | (Qt or the eventfd   task fiber: GetMessage / PeekMessage -> DispatchMessage -> proc
+ *        |  ends the sleep)           ^         |   (a send runs the target's proc on the
+ *        |                     resume |         |    sender's fiber, the target task current)
+ *        v                            |         v wait (yield)
+ *   drive loop: DriveScheduler --> Pump --> RunStep <-- inbox <-- RunOnSchedulerThread
+ *   (RunSessionLoop, RunOnFiber, StartTask,                       (other threads)
+ *    EndSession, the test desktop's loops)
+ *
+ * A turn: a ready task runs; with only pollers ready they get a round and the
+ * virtual clock moves 1 ms; with every task waiting the virtual clock goes to
+ * the next deadline, or the real clock's main loop sleeps in Qt (or poll).
+ */
 #include "platform/kernel/private/sessionstate.h"
 
 #include "platform/display/private/display.h"
@@ -204,10 +222,10 @@ void RunOnSchedulerThread(std::function<void()> fn) {
     std::lock_guard<std::mutex> lock(g_inboxLock);
     g_inbox.push_back(std::move(fn));
   }
-  WakeTask(nullptr);
+  WakeScheduler();
 }
 
-void WakeTask(Task*) {
+void WakeScheduler() {
   WakeDisplay();
   if (g_wakeFd >= 0) {
     std::uint64_t one = 1;
@@ -271,6 +289,99 @@ void RunPollers() {
   }
 }
 
+namespace {
+
+// What one turn of the drive loop did.
+enum class Turn {
+  Ran,            // a task ran
+  Due,            // a deadline has just passed: its waiter is ready next turn
+  Polled,         // only pollers were ready: they had a round, the clock moved 1 ms
+  PolledAtLimit,  // the same, with the clock held at the loop's limit
+  ClockMoved,     // every task waited: the clock went to the next deadline
+  Waited,         // every task waited: the main loop slept in Qt or poll
+  Idle,           // every task waits and the clock may move no further
+  Stuck,          // every task waits for something that has no deadline
+};
+
+// Real clock: sleeps in Qt (or poll) until input, a wake-up or timeoutMs
+// (-1: none); the launch socket is looked at every 250 ms.
+void WaitForEvents(int timeoutMs) {
+  if (DisplayRunning()) {
+    ProcessDisplayEvents(timeoutMs < 0 ? 250 : std::min(timeoutMs, 250));
+  } else {
+    pollfd fds[2];
+    int n = 0;
+    if (g_wakeFd >= 0) fds[n++] = {g_wakeFd, POLLIN, 0};
+    if (LaunchListenerFd() >= 0) fds[n++] = {LaunchListenerFd(), POLLIN, 0};
+    if (timeoutMs != 0) poll(fds, n, timeoutMs);
+  }
+  if (g_wakeFd >= 0) {
+    std::uint64_t v;
+    (void)!read(g_wakeFd, &v, sizeof v);
+  }
+}
+
+// One turn of the scheduler, the same for every loop: a ready task runs; with
+// only pollers ready they get their round and the virtual clock moves 1 ms;
+// with every task waiting the clock goes to the next deadline. The clock
+// never passes the loop's limit.
+Turn Pump(const DriveRules& rules) {
+  Step step = RunStep();
+  if (step == Step::Ran) return Turn::Ran;
+  std::uint64_t now = NowMs();
+  bool sleeps = rules.mainLoop && SessionClock() == ClockKind::Real;
+  if (step == Step::OnlyPollers) {
+    if (sleeps) WaitForEvents(1);
+    RunPollers();
+    if (now >= rules.clockLimit) return Turn::PolledAtLimit;
+    AdvanceClock(1);
+    return Turn::Polled;
+  }
+  if (rules.clockLimit == kClockStays) return Turn::Idle;
+  std::uint64_t next = NextDeadline();
+  if (sleeps) {
+    WaitForEvents(next == UINT64_MAX ? -1 : static_cast<int>(std::min<std::uint64_t>(next > now ? next - now : 0, 60000)));
+    return Turn::Waited;
+  }
+  if (next <= now) return Turn::Due;
+  if (now >= rules.clockLimit) return Turn::Idle;
+  if (next == UINT64_MAX) return Turn::Stuck;
+  AdvanceClock(std::min(next, rules.clockLimit) - now);
+  return Turn::ClockMoved;
+}
+
+}  // namespace
+
+DriveEnd DriveScheduler(const std::function<bool()>& done, const DriveRules& rules) {
+  long busy = 0;
+  for (long turn = 0;; ++turn) {
+    if (done()) return DriveEnd::Done;
+    if (turn >= rules.turnLimit) return DriveEnd::OutOfTurns;
+    switch (Pump(rules)) {
+      case Turn::Ran:
+        // Busy tasks still let the display show what they painted.
+        if (rules.mainLoop && ++busy % 64 == 0) ProcessDisplayEvents(0);
+        continue;
+      case Turn::Due:
+      case Turn::Polled:
+      case Turn::ClockMoved:
+      case Turn::Waited:
+        continue;
+      case Turn::PolledAtLimit:
+        if (rules.pollAtLimit) continue;
+        [[fallthrough]];
+      case Turn::Idle:
+        if (rules.askDisplayBeforeIdle) {
+          ProcessDisplayEvents(0);
+          if (RunStep() == Step::Ran) continue;
+        }
+        return DriveEnd::Idle;
+      case Turn::Stuck:
+        return DriveEnd::Stuck;
+    }
+  }
+}
+
 int TaskCount() { return static_cast<int>(State().tasks.size()); }
 
 HTASK StartTask(std::string_view name, std::function<int()> fn, HINSTANCE instance) {
@@ -303,10 +414,12 @@ HTASK StartTask(std::string_view name, std::function<int()> fn, HINSTANCE instan
     s.preferred = caller;
     Wait(w);
   } else {
-    while (Task* t = FindTask(handle)) {
-      if (t->firstWaitReached) break;
-      if (RunStep() != Step::Ran) break;
-    }
+    DriveScheduler(
+        [handle] {
+          Task* t = FindTask(handle);
+          return !t || t->firstWaitReached;
+        },
+        DriveRules{.clockLimit = kClockStays});
   }
   return handle;
 }
@@ -326,18 +439,9 @@ void RunOnFiber(std::function<void()> fn) {
   }
   std::unique_ptr<Fiber> fiber = MakeFiber(std::move(fn));
   Resume(fiber.get());
-  // The fiber waits inside a task's queue: drive the scheduler until it ends.
-  while (!fiber->finished) {
-    Step step = RunStep();
-    if (step == Step::OnlyPollers) {
-      RunPollers();
-    } else if (step == Step::Idle) {
-      std::uint64_t next = NextDeadline();
-      if (next == UINT64_MAX) break;  // nothing can ever wake it
-      if (SessionClock() == ClockKind::Virtual)
-        AdvanceClock(next > NowMs() ? next - NowMs() : 0);
-    }
-  }
+  // The fiber waits inside a task's queue: drive the scheduler until it ends
+  // (or nothing can ever wake it).
+  DriveScheduler([&] { return fiber->finished; }, DriveRules{});
 }
 
 // --- The session's life ----------------------------------------------------------
@@ -361,11 +465,8 @@ void EndSession() {
   if (!s.running) return;
   // Ask every task to end, give them their turns, then unwind what is left.
   for (Task* t : TaskList()) t->quitPending = true;
-  for (int turn = 0; turn < 10000 && TaskCount() > 0; ++turn) {
-    Step step = RunStep();
-    if (step == Step::OnlyPollers) RunPollers();
-    else if (step == Step::Idle) break;
-  }
+  DriveScheduler([] { return TaskCount() == 0; },
+                 DriveRules{.clockLimit = kClockStays, .pollAtLimit = true, .turnLimit = 10000});
   for (Task* t : TaskList()) ReapTask(t);
   for (auto& [h, w] : s.windows) DisplayDestroyed(w.get());
   StopModules();
@@ -382,48 +483,8 @@ void EndSession() {
 bool SessionRunning() { return State().running; }
 
 int RunSessionLoop() {
+  DriveScheduler([] { return TaskCount() == 0; }, DriveRules{.mainLoop = true});
   int lastExit = 0;
-  int turns = 0;
-  while (TaskCount() > 0) {
-    Step step = RunStep();
-    if (step == Step::Ran) {
-      // Busy tasks still let the display show what they painted.
-      if (++turns % 64 == 0) ProcessDisplayEvents(0);
-      continue;
-    }
-    std::uint64_t now = NowMs();
-    std::uint64_t next = NextDeadline();
-    int timeout = -1;
-    if (step == Step::OnlyPollers) timeout = 1;
-    else if (next != UINT64_MAX) timeout = static_cast<int>(std::min<std::uint64_t>(next > now ? next - now : 0, 60000));
-    if (SessionClock() == ClockKind::Virtual) {
-      if (step == Step::OnlyPollers) {
-        RunPollers();
-        AdvanceClock(1);
-      } else if (next == UINT64_MAX) {
-        break;
-      } else {
-        AdvanceClock(next - now);
-      }
-      continue;
-    }
-    if (DisplayRunning()) {
-      // Qt waits for input, the next deadline or a wake-up; the launch
-      // socket is looked at every 250 ms.
-      ProcessDisplayEvents(timeout < 0 ? 250 : std::min(timeout, 250));
-    } else {
-      pollfd fds[2];
-      int n = 0;
-      if (g_wakeFd >= 0) fds[n++] = {g_wakeFd, POLLIN, 0};
-      if (LaunchListenerFd() >= 0) fds[n++] = {LaunchListenerFd(), POLLIN, 0};
-      if (timeout != 0) poll(fds, n, timeout);
-    }
-    if (g_wakeFd >= 0) {
-      std::uint64_t v;
-      (void)!read(g_wakeFd, &v, sizeof v);
-    }
-    if (step == Step::OnlyPollers) RunPollers();
-  }
   for (auto& t : State().endedTasks) lastExit = t->exitCode;
   return lastExit;
 }

@@ -5,6 +5,7 @@
 #include "platform/display/private/display.h"
 #include "platform/user/menu.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/private/sessionstate.h"
 #include "platform/kernel/paths.h"
 
 #include <gtest/gtest.h>
@@ -86,35 +87,17 @@ std::string TestDesktop::WindowsDir() const { return WindowsDirectory(); }
 std::string TestDesktop::SuiteDir() const { return SuiteDirectory(); }
 
 void TestDesktop::RunUntilIdle() {
-  for (int turn = 0; turn < 1000000; ++turn) {
-    Step step = RunStep();
-    if (step == Step::Ran) continue;
-    if (step == Step::OnlyPollers) RunPollers();
-    // Qt's own events (shown, sized) may bring input: one more round then.
-    ProcessDisplayEvents(0);
-    if (RunStep() == Step::Ran) continue;
-    return;
-  }
-  ADD_FAILURE() << "the session never went idle";
+  DriveEnd end = DriveScheduler([] { return false; },
+                                DriveRules{.clockLimit = kClockStays, .askDisplayBeforeIdle = true, .turnLimit = 1000000});
+  if (end == DriveEnd::OutOfTurns) ADD_FAILURE() << "the session never went idle";
 }
 
 void TestDesktop::Advance(std::uint64_t ms) {
   std::uint64_t target = NowMs() + ms;
-  for (;;) {
-    Step step = RunStep();
-    if (step == Step::Ran) continue;
-    std::uint64_t now = NowMs();
-    if (step == Step::OnlyPollers) {
-      RunPollers();
-      if (now >= target) return;
-      AdvanceClock(1);
-      continue;
-    }
-    std::uint64_t next = NextDeadline();
-    if (next <= now) continue;  // a deadline just passed: its waiter is ready
-    if (now >= target) return;
-    AdvanceClock(std::min(next, target) - now);
-  }
+  // With nothing due on the way the clock still goes all the way.
+  while (DriveScheduler([] { return false; }, DriveRules{.clockLimit = target}) == DriveEnd::Stuck &&
+         NowMs() < target)
+    AdvanceClock(target - NowMs());
 }
 
 void TestDesktop::RunInTask(std::function<void()> fn, std::uint64_t limitMs) {
@@ -122,27 +105,11 @@ void TestDesktop::RunInTask(std::function<void()> fn, std::uint64_t limitMs) {
     fn();
     return 0;
   });
-  std::uint64_t limit = NowMs() + limitMs;
-  while (TaskAlive(task)) {
-    Step step = RunStep();
-    if (step == Step::Ran) continue;
-    std::uint64_t now = NowMs();
-    if (now >= limit) {
-      ADD_FAILURE() << "the test task did not end within " << limitMs << " ms of virtual time";
-      return;
-    }
-    if (step == Step::OnlyPollers) {
-      RunPollers();
-      AdvanceClock(1);
-      continue;
-    }
-    std::uint64_t next = NextDeadline();
-    if (next == UINT64_MAX) {
-      ADD_FAILURE() << "the test task waits for something that can never come";
-      return;
-    }
-    if (next > now) AdvanceClock(std::min(next, limit) - now);
-  }
+  DriveEnd end = DriveScheduler([task] { return !TaskAlive(task); }, DriveRules{.clockLimit = NowMs() + limitMs});
+  if (end == DriveEnd::Idle)
+    ADD_FAILURE() << "the test task did not end within " << limitMs << " ms of virtual time";
+  else if (end == DriveEnd::Stuck)
+    ADD_FAILURE() << "the test task waits for something that can never come";
 }
 
 UINT TestDesktop::Start(const std::string& cmdLine) { return WinExec(cmdLine.c_str(), SW_SHOWNORMAL); }

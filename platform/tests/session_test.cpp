@@ -236,6 +236,36 @@ TEST_F(SessionTest, PollingLoopTimesOutWhileOtherMessagesKeepArriving) {
   EXPECT_LE(elapsed, 2010u);
 }
 
+// The same polling wait inside a send made from outside every task: the
+// clock moves while it polls, so its time-out comes.
+TEST_F(SessionTest, PollingWaitInASendFromOutsideAnyTaskTimesOut) {
+  struct Poller {
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
+      if (msg != WM_USER + 9) return DefWindowProc(hwnd, msg, w, l);
+      DWORD start = GetTickCount();
+      MSG m;
+      // Bounded, so a clock that never moves fails the test instead of hanging it.
+      for (int polls = 0; polls < 100000 && GetTickCount() - start < 500; ++polls)
+        PeekMessage(&m, 0, 0, 0, PM_REMOVE);
+      return static_cast<LRESULT>(GetTickCount() - start);
+    }
+  };
+  WNDCLASS wc;
+  wc.lpfnWndProc = Poller::Proc;
+  wc.lpszClassName = "OutsidePoller";
+  RegisterClass(&wc);
+  HWND poller = 0;
+  telva::StartTask("Poller", [&] {
+    poller = CreateWindow("OutsidePoller", "poller", 0, 0, 0, 1, 1, 0, 0, 0, nullptr);
+    return Loop();
+  });
+  ASSERT_TRUE(poller);
+  ASSERT_FALSE(telva::InTask());
+  LRESULT waited = SendMessage(poller, WM_USER + 9, 0, 0);
+  EXPECT_GE(waited, 500);
+  EXPECT_LE(waited, 510);
+}
+
 TEST_F(SessionTest, DestroyWindowSendsDestroyThenChildrenThenNcDestroyLast) {
   static std::vector<std::string> seen;
   seen.clear();

@@ -33,7 +33,7 @@ void InvalidateRect(HWND hwnd, const RECT* rect, BOOL erase) {
   else w->updateRect = r;
   w->updatePending = true;
   w->updateErase = w->updateErase || erase;
-  WakeTask(FindTask(w->task));
+  WakeScheduler();
 }
 
 void ValidateRect(HWND hwnd, const RECT* rect) {

@@ -19,7 +19,7 @@ bool WindowMatches(HWND filter, HWND hwnd) {
 
 void Post(Task* task, const MSG& msg) {
   task->posted.push_back(msg);
-  WakeTask(task);
+  WakeScheduler();
 }
 
 // Takes the next message of the task in Windows' order: posted messages,
@@ -91,7 +91,7 @@ void PostInput(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     return;
   }
   task->input.push_back(MSG{hwnd, message, wParam, lParam, GetTickCount(), {}});
-  WakeTask(task);
+  WakeScheduler();
 }
 
 }  // namespace telva

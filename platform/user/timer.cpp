@@ -46,7 +46,7 @@ UINT SetTimer(HWND hwnd, UINT id, UINT elapse, TIMERPROC proc) {
     }
   }
   task->timers.push_back(timer);
-  WakeTask(task);
+  WakeScheduler();
   return hwnd ? (id ? id : 1) : id;
 }
 

@@ -7,6 +7,8 @@
 
 #include <boost/context/fiber.hpp>
 
+#include <climits>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <map>
@@ -15,17 +17,11 @@
 #include <vector>
 
 /*
- * How the session runs the suite's programs:
- *
- *   Qt event loop ----input, wake-ups----+
- *                                        v
- *   scheduler (main stack) --resume--> task fiber: GetMessage -> DispatchMessage -> window proc
- *        ^                                  |  (SendMessage runs the target's proc on this
- *        +------------ wait (yield) --------+   fiber with the target task current)
- *
- * Every task has one queue. A fiber that waits pushes a waiter on the stack of
- * the task whose queue it waits for; only the top waiter of a task may be
- * resumed, so a modal loop inside a send handler takes that task's messages.
+ * How tasks, queues, the scheduler and Qt meet: the picture at the top of
+ * session.cpp. Every task has one queue. A fiber that waits pushes a waiter
+ * on the stack of the task whose queue it waits for; only the top waiter of a
+ * task may be resumed, so a modal loop inside a send handler takes that
+ * task's messages.
  */
 
 namespace telva {
@@ -161,9 +157,39 @@ auto WithTask(Task* task, F&& fn) {
 // scheduler until it finishes; inside a task it simply calls fn.
 void RunOnFiber(std::function<void()> fn);
 
+// What a drive loop lets the scheduler do while no task is ready.
+constexpr std::uint64_t kClockStays = 0;  // the loop is idle as soon as no task is ready
+constexpr std::uint64_t kClockFree = UINT64_MAX;
+struct DriveRules {
+  // The virtual clock moves up to this moment and no further.
+  std::uint64_t clockLimit = kClockFree;
+  // Pollers keep their rounds while the clock is held (the session's end:
+  // each takes its quit); otherwise their round at the limit ends the loop.
+  bool pollAtLimit = false;
+  // Before the loop ends idle, Qt delivers its pending events (shown, sized),
+  // which may bring input; the loop goes on if a task is ready then.
+  bool askDisplayBeforeIdle = false;
+  // The process's main loop: busy turns let Qt paint, and under the real
+  // clock it sleeps in Qt (or poll) until input, a deadline or a wake-up.
+  bool mainLoop = false;
+  long turnLimit = LONG_MAX;
+};
+enum class DriveEnd {
+  Done,        // the loop's own condition holds
+  Idle,        // no task is ready, and the clock may move no further
+  Stuck,       // every task waits for something that has no deadline
+  OutOfTurns,
+};
+// The session's one drive loop: turns the scheduler until done() (asked
+// before every turn) holds or the rules leave nothing to do. Every loop that
+// runs tasks from outside them turns it (only from outside any task).
+DriveEnd DriveScheduler(const std::function<bool()>& done, const DriveRules& rules);
+
 // Queue facilities shared by the message and timer code.
 bool TaskHasInput(Task* task, std::uint64_t now);
-void WakeTask(Task* task);
+// Wakes the session from its idle wait (Qt or poll), from any thread: a
+// task has something to do, or other work came in.
+void WakeScheduler();
 
 // Window table facilities.
 void DestroyTaskWindows(Task* task);
