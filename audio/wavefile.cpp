@@ -135,7 +135,8 @@ int TC_WaveLoad::PreProcessFile(PCMWAVEFORMAT* format) {
   if (got < 0 || !ReadWaveFormat(bytes, static_cast<std::size_t>(got), &found)) return 3;
   if (format) *format = found;
   bitsPerSample = found.wBitsPerSample;
-  mmioAscend(hmmio, &subChunk, 0);
+  // A format chunk that cannot be stepped out of would leave the search for "data" inside it.
+  if (mmioAscend(hmmio, &subChunk, 0) != 0) return 4;
   subChunk = MMCKINFO{};
   subChunk.ckid = kData;
   if (mmioDescend(hmmio, &subChunk, &riffChunk, MMIO_FINDCHUNK) != 0) return 4;

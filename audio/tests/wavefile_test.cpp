@@ -189,6 +189,20 @@ TEST_F(WaveFileTest, ReaderAnswersACodeForEveryKindOfFile) {
   }
 }
 
+TEST_F(WaveFileTest, AFormatChunkTooLongToStepOutOfIsRefused) {
+  // The "fmt " chunk claims 4 GB; its body holds the format, then what looks like a "data" chunk.
+  std::string fmtAndData = std::string("fmt ") + std::string("\xF0\xFF\xFF\xFF", 4) + wavebytes::Fmt(k8k8) +
+                           wavebytes::Chunk("data", Ramp(100));
+  TestDesktop::WriteFile(Suite("long-fmt.wav"), wavebytes::Riff("WAVE", fmtAndData));
+  TC_WaveLoad load;
+  EXPECT_EQ(load.OpenFile("long-fmt.wav"), 254);
+  EXPECT_FALSE(load.IsOpen());
+  ASSERT_EQ(load.Open("long-fmt.wav", MMIO_READ), 0);
+  PCMWAVEFORMAT f;
+  EXPECT_EQ(load.PreProcessFile(&f), 4);
+  load.CloseFile();
+}
+
 // Every byte the reader hands out, buffer by buffer of n bytes, and the last answer.
 std::string ReadAll(TC_WaveLoad& load, std::size_t n, std::vector<int>* codes) {
   std::string all;

@@ -26,7 +26,8 @@ std::string ReadWaveFile(const std::string& path, WaveSound* out, std::size_t ma
   PCMWAVEFORMAT format;
   if (got < 0 || !ReadWaveFormat(bytes, static_cast<std::size_t>(got), &format))
     return path + " has a short \"fmt \" chunk";
-  mmioAscend(h, &fmt, 0);
+  // A format chunk that cannot be stepped out of would leave the search for "data" inside it.
+  if (mmioAscend(h, &fmt, 0) != 0) return path + " has a \"fmt \" chunk longer than a file can be";
   MMCKINFO data;
   data.ckid = mmioFOURCC('d', 'a', 't', 'a');
   if (mmioDescend(h, &data, &riff, MMIO_FINDCHUNK) != 0) return path + " has no \"data\" chunk";

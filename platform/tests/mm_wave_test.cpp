@@ -384,6 +384,12 @@ TEST_F(MmWaveTest, FileDriverRefusesAnInputOfAnotherFormatOrNoWaveFile) {
     EXPECT_EQ(waveInOpen(&h, 0, &k8k8.wf, w, 0, CALLBACK_WINDOW), static_cast<MMRESULT>(MMSYSERR_NOTENABLED));
     WritePrivateProfileString("wave.file", "Input", "missing.wav", "system.ini");
     EXPECT_EQ(waveInOpen(&h, 0, &k8k8.wf, w, 0, CALLBACK_WINDOW), static_cast<MMRESULT>(MMSYSERR_NOTENABLED));
+    // A "fmt " chunk claiming 4 GB, with what looks like a "data" chunk inside it.
+    TestDesktop::WriteFile(desk.SuiteDir() + "/long-fmt.wav",
+                           Riff("WAVE", std::string("fmt ") + std::string("\xF0\xFF\xFF\xFF", 4) + Fmt(k8k8) +
+                                            Chunk("data", Ramp(100))));
+    WritePrivateProfileString("wave.file", "Input", "long-fmt.wav", "system.ini");
+    EXPECT_EQ(waveInOpen(&h, 0, &k8k8.wf, w, 0, CALLBACK_WINDOW), static_cast<MMRESULT>(MMSYSERR_NOTENABLED));
   });
 }
 
