@@ -1,11 +1,11 @@
 // Text output: TextOut, TabbedTextOut and DrawText, and their measures.
 #include "platform/gdi/private/dc.h"
 
-#include <QGuiApplication>
 #include <QStringList>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 using namespace telva;
 using namespace telva::gdi;
@@ -18,18 +18,44 @@ QString TextOf(LPCSTR text, int count) {
   return QString::fromUtf8(text, n);
 }
 
-int TabWidth(const QFontMetrics& fm) { return fm.averageCharWidth() * 8; }
-
-// Width of a text with tabs expanded at the given stops (device units from x0).
-int NextTab(int pos, int tabs, const int* stops, int defaultWidth) {
-  if (tabs <= 0 || !stops) return (pos / defaultWidth + 1) * defaultWidth;
+// The stop after `pos`: every eight average characters without stops, every stops[0] with
+// one, else the next given stop; past the last, one average character further.
+int NextTab(int pos, int tabs, const int* stops, const QFontMetrics& fm) {
+  if (tabs <= 0 || !stops) {
+    int every = std::max(1, fm.averageCharWidth() * 8);
+    return (pos / every + 1) * every;
+  }
   if (tabs == 1) {
     int w = std::max(stops[0], 1);
     return (pos / w + 1) * w;
   }
   for (int i = 0; i < tabs; ++i)
     if (stops[i] > pos) return stops[i];
-  return pos + QFontMetrics(QGuiApplication::font()).averageCharWidth();
+  return pos + fm.averageCharWidth();
+}
+
+struct TabbedPiece {
+  QString text;
+  int x;      // where it starts, from the tab origin
+  int width;
+};
+
+struct TabbedLine {
+  std::vector<TabbedPiece> pieces;  // the text between tabs, in order
+  int end;                          // where the last piece ends, from the tab origin
+};
+
+// Lays out a text from `start` (counted from the tab origin): each piece after a tab starts at the next stop.
+TabbedLine LayOutTabs(const QFontMetrics& fm, const QString& text, int start, int tabs, const int* stops) {
+  TabbedLine line{{}, start};
+  const QStringList parts = text.split('\t');
+  for (qsizetype i = 0; i < parts.size(); ++i) {
+    if (i > 0) line.end = NextTab(line.end, tabs, stops, fm);
+    int width = fm.horizontalAdvance(parts[i]);
+    line.pieces.push_back({parts[i], line.end, width});
+    line.end += width;
+  }
+  return line;
 }
 
 }  // namespace
@@ -50,19 +76,16 @@ LONG TabbedTextOut(HDC hdc, int x, int y, LPCSTR text, int count, int tabs, cons
                    int tabOrigin) {
   Painting p(hdc);
   QFontMetrics fm = DcFontMetrics(hdc);
-  QString s = TextOf(text, count);
-  int pos = x;
-  if (p) p->setPen(ToQt(p.dc->s.text));
-  for (const QString& part : s.split('\t')) {
-    int w = fm.horizontalAdvance(part);
-    if (p) {
-      if (p.dc->s.bkMode == OPAQUE) p->fillRect(QRect(pos, y, w, fm.height()), ToQt(p.dc->s.bk));
-      p->drawText(pos, y + fm.ascent(), part);
+  TabbedLine line = LayOutTabs(fm, TextOf(text, count), x - tabOrigin, tabs, tabStops);
+  if (p) {
+    p->setPen(ToQt(p.dc->s.text));
+    for (const TabbedPiece& piece : line.pieces) {
+      int at = tabOrigin + piece.x;
+      if (p.dc->s.bkMode == OPAQUE) p->fillRect(QRect(at, y, piece.width, fm.height()), ToQt(p.dc->s.bk));
+      p->drawText(at, y + fm.ascent(), piece.text);
     }
-    pos += w;
-    if (&part != &s.split('\t').back()) pos = tabOrigin + NextTab(pos - tabOrigin, tabs, tabStops, TabWidth(fm));
   }
-  return MAKELONG(static_cast<WORD>(pos - x), static_cast<WORD>(fm.height()));
+  return MAKELONG(static_cast<WORD>(line.end - (x - tabOrigin)), static_cast<WORD>(fm.height()));
 }
 
 int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
@@ -137,13 +160,8 @@ DWORD GetTextExtent(HDC hdc, LPCSTR text, int count) {
 
 DWORD GetTabbedTextExtent(HDC hdc, LPCSTR text, int count, int tabs, const int* tabStops) {
   QFontMetrics fm = DcFontMetrics(hdc);
-  QStringList parts = TextOf(text, count).split('\t');
-  int pos = 0;
-  for (int i = 0; i < parts.size(); ++i) {
-    pos += fm.horizontalAdvance(parts[i]);
-    if (i + 1 < parts.size()) pos = NextTab(pos, tabs, tabStops, TabWidth(fm));
-  }
-  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(pos), static_cast<WORD>(fm.height())));
+  int width = LayOutTabs(fm, TextOf(text, count), 0, tabs, tabStops).end;
+  return static_cast<DWORD>(MAKELONG(static_cast<WORD>(width), static_cast<WORD>(fm.height())));
 }
 
 BOOL GetTextMetrics(HDC hdc, TEXTMETRIC* tm) {
