@@ -1,5 +1,6 @@
-// Text output: TextOut, TabbedTextOut and DrawText, and their measures.
+// Text output: TextOut, TabbedTextOut and DrawText, their measures, and the mnemonic prefixes of shown texts.
 #include "platform/gdi/private/dc.h"
+#include "platform/gdi/private/textout.h"
 
 #include <QStringList>
 
@@ -7,15 +8,39 @@
 #include <cstring>
 #include <vector>
 
+namespace telva {
+
+MnemonicText StripMnemonics(std::string_view text, TrailingAmpersand trailing) {
+  MnemonicText m;
+  m.shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '&') {
+      m.shown += text[i];
+    } else if (i + 1 == text.size()) {
+      if (trailing == TrailingAmpersand::Shown) m.shown += '&';
+    } else if (text[i + 1] == '&') {
+      m.shown += '&';
+      ++i;
+    } else {
+      m.marks.push_back(m.shown.size());
+    }
+  }
+  return m;
+}
+
+}  // namespace telva
+
 using namespace telva;
 using namespace telva::gdi;
 
 namespace {
 
+// The bytes of a text given with a count, -1 for up to its terminating zero.
+std::size_t ByteCount(LPCSTR text, int count) { return count < 0 ? std::strlen(text) : static_cast<std::size_t>(count); }
+
 QString TextOf(LPCSTR text, int count) {
   if (!text) return {};
-  int n = count < 0 ? static_cast<int>(std::strlen(text)) : count;
-  return QString::fromUtf8(text, n);
+  return QString::fromUtf8(text, static_cast<qsizetype>(ByteCount(text, count)));
 }
 
 // The stop after `pos`: every eight average characters without stops, every stops[0] with
@@ -93,22 +118,12 @@ int DrawText(HDC hdc, LPCSTR text, int count, RECT* rect, UINT format) {
   Painting p(hdc);
   QFontMetrics fm = DcFontMetrics(hdc);
   QString s = TextOf(text, count);
-  int prefixAt = -1;
+  int prefixAt = -1;  // the underlined character, in UTF-16 units of s
   if (!(format & DT_NOPREFIX)) {
-    QString plain;
-    for (int i = 0; i < s.size(); ++i) {
-      if (s[i] == '&' && i + 1 < s.size()) {
-        if (s[i + 1] == '&') {
-          plain += '&';
-          ++i;
-          continue;
-        }
-        prefixAt = static_cast<int>(plain.size());
-        continue;
-      }
-      plain += s[i];
-    }
-    s = plain;
+    MnemonicText m = StripMnemonics(text ? std::string_view(text, ByteCount(text, count)) : std::string_view(),
+                                    TrailingAmpersand::Shown);
+    s = QString::fromStdString(m.shown);
+    if (!m.marks.empty()) prefixAt = static_cast<int>(QString::fromUtf8(m.shown.data(), m.marks.back()).size());
   }
   int flags = 0;
   if (format & DT_CENTER) flags |= Qt::AlignHCenter;

@@ -1,9 +1,11 @@
-// Text output: where tabbed text puts its pieces, as drawn and as measured.
+// Text output: where tabbed text puts its pieces, as drawn and as measured; the mnemonic prefixes of shown texts.
 #include "platform/gdi/gdi.h"
+#include "platform/gdi/private/textout.h"
 #include "platform/testdesktop/testdesktop.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -76,6 +78,33 @@ TEST_F(TabbedTextTest, StopsCountFromTheTabOrigin) {
   int stop[] = {40};
   // Drawn from x 8 with the origin at 0, the piece after the tab starts at 40, 32 from the start.
   EXPECT_EQ(LOWORD(TabbedTextOut(dc, 8, 0, "a\tb", -1, 1, stop, 0)), 32 + Width("b"));
+}
+
+TEST(MnemonicTextTest, PrefixesAreTakenOutAndTheirCharactersMarked) {
+  using telva::TrailingAmpersand;
+  struct Case {
+    const char* text;
+    TrailingAmpersand trailing;
+    std::string shown;
+    std::vector<std::size_t> marks;
+  } cases[] = {
+      {"Plain", TrailingAmpersand::Dropped, "Plain", {}},
+      {"&File", TrailingAmpersand::Dropped, "File", {0}},
+      {"Save &As", TrailingAmpersand::Dropped, "Save As", {5}},
+      {"Fish && Chips", TrailingAmpersand::Dropped, "Fish & Chips", {}},
+      {"&&&x", TrailingAmpersand::Dropped, "&x", {1}},
+      {"&a&b", TrailingAmpersand::Dropped, "ab", {0, 1}},
+      {"\xC3\xA9&\xC3\xA9t\xC3\xA9", TrailingAmpersand::Dropped, "\xC3\xA9\xC3\xA9t\xC3\xA9", {2}},
+      {"Tail&", TrailingAmpersand::Dropped, "Tail", {}},
+      {"Tail&", TrailingAmpersand::Shown, "Tail&", {}},
+      {"Tail&&", TrailingAmpersand::Shown, "Tail&", {}},
+      {"", TrailingAmpersand::Shown, "", {}},
+  };
+  for (const Case& c : cases) {
+    telva::MnemonicText m = telva::StripMnemonics(c.text, c.trailing);
+    EXPECT_EQ(m.shown, c.shown) << c.text;
+    EXPECT_EQ(m.marks, c.marks) << c.text;
+  }
 }
 
 }  // namespace
