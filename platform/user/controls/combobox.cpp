@@ -47,14 +47,7 @@ HWND ComboOfChild(HWND child) {
   return g_combos.Find(parent) ? parent : 0;
 }
 
-int FieldHeightFor(HFONT font) {
-  HDC dc = CreateCompatibleDC(0);
-  SelectObject(dc, font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
-  TEXTMETRIC tm;
-  GetTextMetrics(dc, &tm);
-  DeleteDC(dc);
-  return tm.tmHeight + 9;
-}
+int FieldHeightFor(HFONT font) { return ControlFontMetrics(font).tmHeight + 9; }
 
 std::string ItemText(HWND list, int index) {
   LRESULT n = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
@@ -271,7 +264,7 @@ void PaintField(HWND combo, Combo* c, HDC dc) {
     }
     if (sel >= 0) {
       std::string text = ItemText(c->list, sel);
-      SelectObject(dc, c->font ? c->font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+      SelectObject(dc, ControlFont(c->font));
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
                                 : (focused && !c->dropped ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT)));

@@ -1,4 +1,4 @@
-// Texts of controls: mnemonics, positions in UTF-8 text, and the order of sorted lists.
+// Texts of controls: mnemonics, font metrics, positions in UTF-8 text, and the order of sorted lists.
 #include "platform/user/controls/private/controlclasses.h"
 
 #include "platform/gdi/private/textout.h"
@@ -16,6 +16,15 @@ char32_t MnemonicOf(const std::string& text) {
   std::size_t at = m.marks.front(), end = NextCharStart(m.shown, at);
   QString c = QString::fromUtf8(m.shown.data() + at, static_cast<qsizetype>(end - at)).toUpper();
   return c.isEmpty() ? 0 : c.toUcs4().value(0);
+}
+
+TEXTMETRIC ControlFontMetrics(HFONT font) {
+  HDC dc = CreateCompatibleDC(0);
+  SelectObject(dc, ControlFont(font));
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  DeleteDC(dc);
+  return tm;
 }
 
 namespace {

@@ -54,19 +54,8 @@ bool HasStrings(DWORD style) { return !OwnerDraw(style) || (style & LBS_HASSTRIN
 bool Notifies(HWND hwnd) { return StyleOf(hwnd) & LBS_NOTIFY; }
 int Count(const ListBox* l) { return static_cast<int>(l->items.size()); }
 
-HFONT FontOf(const ListBox* l) { return l->font ? l->font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
-
-TEXTMETRIC Metrics(const ListBox* l) {
-  HDC dc = CreateCompatibleDC(0);
-  SelectObject(dc, FontOf(l));
-  TEXTMETRIC tm;
-  GetTextMetrics(dc, &tm);
-  DeleteDC(dc);
-  return tm;
-}
-
 int FontItemHeight(const ListBox* l) {
-  if (!l->fontHeight) const_cast<ListBox*>(l)->fontHeight = Metrics(l).tmHeight + 3;
+  if (!l->fontHeight) const_cast<ListBox*>(l)->fontHeight = ControlFontMetrics(l->font).tmHeight + 3;
   return l->fontHeight;
 }
 
@@ -214,7 +203,7 @@ void NotifySelChange(HWND hwnd) {
 // --- Painting -----------------------------------------------------------------------
 
 std::vector<int> TabPixels(const ListBox* l) {
-  int avg = Metrics(l).tmAveCharWidth;
+  int avg = ControlFontMetrics(l->font).tmAveCharWidth;
   std::vector<int> px;
   if (l->tabs.empty()) return px;  // TabbedTextOut's default stops
   for (int t : l->tabs) px.push_back(t * avg / 4);
@@ -272,7 +261,7 @@ void Paint(HWND hwnd, ListBox* l, HDC dc) {
   DWORD style = StyleOf(hwnd);
   bool focused = GetFocus() == hwnd;
   int offset = HorizontalOffset(hwnd, l);
-  SelectObject(dc, FontOf(l));
+  SelectObject(dc, ControlFont(l->font));
   HBRUSH window = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
   RECT client;
   GetClientRect(hwnd, &client);
@@ -525,7 +514,7 @@ void HScroll(HWND hwnd, ListBox* l, int code, int pos) {
   int span = s.max - s.min;
   if (maxOffset == 0 || span <= 0) return;
   int offset = HorizontalOffset(hwnd, l);
-  int line = std::max(1, Metrics(l).tmAveCharWidth);
+  int line = std::max(1, ControlFontMetrics(l->font).tmAveCharWidth);
   switch (code) {
     case SB_LINELEFT: offset -= line; break;
     case SB_LINERIGHT: offset += line; break;
