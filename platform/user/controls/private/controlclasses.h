@@ -40,6 +40,9 @@ inline QFont ControlQtFont(HFONT font) { return QtFontOf(ControlFont(font)); }
 // The text metrics of that font, as a device context with it selected measures them.
 TEXTMETRIC ControlFontMetrics(HFONT font);
 
+// True when index names one of the count items of a list (or lines of an edit).
+inline bool IndexInList(int index, int count) { return index >= 0 && index < count; }
+
 // A control's text as a person reads it: "&&" is "&", a lone "&" marks the
 // mnemonic and is not shown. For Qt buttons, whose own rule is the same, the
 // text stays as it is.
