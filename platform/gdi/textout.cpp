@@ -36,7 +36,9 @@ using namespace telva::gdi;
 namespace {
 
 // The bytes of a text given with a count, -1 for up to its terminating zero.
-std::size_t ByteCount(LPCSTR text, int count) { return count < 0 ? std::strlen(text) : static_cast<std::size_t>(count); }
+std::size_t ByteCount(LPCSTR text, int count) {
+  return count < 0 ? std::strlen(text) : static_cast<std::size_t>(count);
+}
 
 QString TextOf(LPCSTR text, int count) {
   if (!text) return {};
