@@ -1,37 +1,30 @@
-// Texts of controls: mnemonics, positions in UTF-8 text, and the order of sorted lists.
+// Texts of controls: mnemonics, font metrics, positions in UTF-8 text, and the order of sorted lists.
 #include "platform/user/controls/private/controlclasses.h"
 
+#include "platform/gdi/private/textout.h"
 #include "platform/kernel/kernel.h"
 
 namespace telva {
 
 QString WithoutMnemonic(const std::string& text) {
-  std::string plain;
-  plain.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) {
-      if (text[i + 1] == '&') plain += '&';
-      else plain += text[i + 1];
-      ++i;
-      continue;
-    }
-    if (text[i] != '&') plain += text[i];
-  }
-  return QString::fromStdString(plain);
+  return QString::fromStdString(StripMnemonics(text, TrailingAmpersand::Dropped).shown);
 }
 
 char32_t MnemonicOf(const std::string& text) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    std::size_t end = NextCharStart(text, i + 1);
-    QString c = QString::fromUtf8(text.data() + i + 1, static_cast<qsizetype>(end - i - 1)).toUpper();
-    return c.isEmpty() ? 0 : c.toUcs4().value(0);
-  }
-  return 0;
+  MnemonicText m = StripMnemonics(text, TrailingAmpersand::Dropped);
+  if (m.marks.empty()) return 0;
+  std::size_t at = m.marks.front(), end = NextCharStart(m.shown, at);
+  QString c = QString::fromUtf8(m.shown.data() + at, static_cast<qsizetype>(end - at)).toUpper();
+  return c.isEmpty() ? 0 : c.toUcs4().value(0);
+}
+
+TEXTMETRIC ControlFontMetrics(HFONT font) {
+  HDC dc = CreateCompatibleDC(0);
+  SelectObject(dc, ControlFont(font));
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  DeleteDC(dc);
+  return tm;
 }
 
 namespace {

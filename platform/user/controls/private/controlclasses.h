@@ -35,9 +35,13 @@ inline LRESULT NotifyParent(HWND control, int code) {
 }
 
 // The font a control was given with WM_SETFONT (0: the system font).
-inline QFont ControlQtFont(HFONT font) {
-  return QtFontOf(font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
-}
+inline HFONT ControlFont(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
+inline QFont ControlQtFont(HFONT font) { return QtFontOf(ControlFont(font)); }
+// The text metrics of that font, as a device context with it selected measures them.
+TEXTMETRIC ControlFontMetrics(HFONT font);
+
+// True when index names one of the count items of a list (or lines of an edit).
+inline bool IndexInList(int index, int count) { return index >= 0 && index < count; }
 
 // A control's text as a person reads it: "&&" is "&", a lone "&" marks the
 // mnemonic and is not shown. For Qt buttons, whose own rule is the same, the
