@@ -381,7 +381,17 @@ void DisplayTitle(Window* w) {
 }
 
 void DisplayEnabled(Window* w) {
-  if (w->display && w->display->widget) w->display->widget->setEnabled(w->enabled);
+  if (!w->display || !w->display->widget) return;
+  QWidget* widget = w->display->widget;
+  widget->setEnabled(w->enabled);
+  // Qt passes the state on to the widgets of owned windows too; a window
+  // (a modal dialog over its disabled owner) keeps its own.
+  for (QWidget* inner : widget->findChildren<QWidget*>()) {
+    if (!inner->isWindow()) continue;
+    auto it = g_widgetWindows.find(inner);
+    if (Window* owned = it == g_widgetWindows.end() ? nullptr : FindWindowObject(it->second))
+      inner->setEnabled(owned->enabled);
+  }
 }
 
 void DisplayFocus(HWND hwnd) {
