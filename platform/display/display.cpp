@@ -143,7 +143,9 @@ bool TranslateInput(QWidget* widget, QEvent* event) {
         SetKeyDown(vk, press);
         LPARAM l = 1 | (e->isAutoRepeat() ? (1L << 30) : 0) | (press ? 0 : (3L << 30)) | (alt ? (1L << 29) : 0);
         if (e->key() == Qt::Key_Backtab) SetKeyDown(VK_SHIFT, true);
-        UINT msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+        // F10 is a system key too: it opens the menu bar.
+        bool system = alt || vk == VK_F1 + 9;
+        UINT msg = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
         PostInput(target, msg, static_cast<WPARAM>(vk), l);
       }
       if (press && alt && vk != VK_MENU && !e->text().isEmpty()) {
