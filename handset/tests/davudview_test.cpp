@@ -8,6 +8,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/session.h"
 #include "platform/owl/edit.h"
+#include "platform/owl/objstrm.h"
 #include "platform/owl/window.h"
 #include "platform/testdesktop/testdesktop.h"
 #include "platform/user/dialog.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -445,6 +447,32 @@ TEST_F(DavudViewTest, TheMenuOfTheWideLayoutSendsItsCommands) {
   ASSERT_EQ(open.size(), 1u);
   desk.PickMenuItem(open[0], 0);  // phone book
   EXPECT_EQ(controller->commands, (std::vector<TCommand>{{HC_PBOOK, ""}}));
+}
+
+TEST_F(DavudViewTest, ARestoredPlacementMovesTheHandsetButKeepsItsPresentSize) {
+  HWND hwnd = Open();
+  EXPECT_STREQ(view->GetClassName(), "DAVUD");
+  RECT saved;
+  GetWindowRect(hwnd, &saved);
+  std::ostringstream out;
+  InTask([&] {
+    opstream os(out);
+    view->SaveParams(os);
+  });
+  InTask([&] { MoveWindow(hwnd, 300, 200, saved.right - saved.left + 50, saved.bottom - saved.top + 30, TRUE); });
+  std::istringstream in(out.str());
+  int result = 0;
+  InTask([&] {
+    ipstream is(in);
+    result = view->RestoreParams(is);
+  });
+  EXPECT_EQ(result, 1);
+  RECT now;
+  GetWindowRect(hwnd, &now);
+  EXPECT_EQ(now.left, saved.left);
+  EXPECT_EQ(now.top, saved.top);
+  EXPECT_EQ(now.right - now.left, saved.right - saved.left + 50);
+  EXPECT_EQ(now.bottom - now.top, saved.bottom - saved.top + 30);
 }
 
 TEST_F(DavudViewTest, AnUnknownLayoutIsTheDefaultOne) {
