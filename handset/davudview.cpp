@@ -186,6 +186,12 @@ void TCDavudView::SetupWindow() {
   if (!GetPrivateProfileInt("Uses", "SoundCard", 1, "Fantel.Ini")) {
     for (int id : {124, 139, 122})
       if (HWND control = GetDlgItem(HWindow, id)) EnableWindow(control, FALSE);
+    // The wide layout's menu stands for those buttons: its entries go grey with them.
+    if (HMENU bar = GetMenu(HWindow)) {
+      EnableMenuItem(bar, 124, MF_BYCOMMAND | MF_GRAYED);
+      EnableMenuItem(bar, 122, MF_BYCOMMAND | MF_GRAYED);
+      DrawMenuBar(HWindow);
+    }
   }
 }
 

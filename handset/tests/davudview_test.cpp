@@ -475,6 +475,34 @@ TEST_F(DavudViewTest, ARestoredPlacementMovesTheHandsetButKeepsItsPresentSize) {
   EXPECT_EQ(now.bottom - now.top, saved.bottom - saved.top + 30);
 }
 
+TEST_F(DavudViewTest, WithoutASoundCardTheWideLayoutsMenuGreysVoiceMailAndRecord) {
+  WritePrivateProfileString("Uses", "SoundCard", "0", "Fantel.Ini");
+  HWND hwnd = Open(IDD_DAVUD2);
+  HMENU bar = GetMenu(hwnd);
+  EXPECT_EQ(GetMenuState(bar, 124, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+  EXPECT_EQ(GetMenuState(bar, 122, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+  EXPECT_EQ(GetMenuState(bar, 131, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+TEST_F(DavudViewTest, AltBangTellsResetIsNotThereAndTheAboutButtonShowsTheAboutBox) {
+  HWND hwnd = Open();
+  HWND edit = desk.Control(hwnd, 102);
+  desk.Click(edit);
+  desk.KeyDown(edit, key::Alt);
+  desk.PressKey(edit, 0x21, "!");
+  desk.KeyUp(edit, key::Alt);
+  ASSERT_EQ(desk.Boxes().size(), 1u);
+  EXPECT_EQ(desk.Boxes()[0].text, "Reset n.y.i.");
+  desk.Press(hwnd, 501);
+  HWND about = FindWindow(nullptr, "About Davud");
+  ASSERT_NE(about, 0);
+  EXPECT_FALSE(IsWindowEnabled(hwnd));  // modal over the handset
+  desk.Press(about, IDOK);
+  EXPECT_FALSE(IsWindow(about));
+  EXPECT_TRUE(IsWindowEnabled(hwnd));
+  EXPECT_TRUE(controller->commands.empty());
+}
+
 TEST_F(DavudViewTest, AnUnknownLayoutIsTheDefaultOne) {
   HWND hwnd = Open("IDD_NOSUCH");
   ASSERT_NE(hwnd, 0);
