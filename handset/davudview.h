@@ -1,7 +1,7 @@
 // TCDavudView: the on-screen handset of the main program, its commands to the controller and the display operations the controller drives.
 #pragma once
 
-#include "numbers/filtervalidator.h"
+#include "platform/owl/validate.h"
 #include "ui/basedialog.h"
 
 #include <cstddef>
@@ -43,7 +43,7 @@ constexpr UINT SC_HANDYSETUP = 103;
 #define IDD_DIALER "IDD_DIALER"  // keypad and combo box only
 
 // The number edit's filter: the digits, the blank, "(" and ")" to "/".
-class TCVal : public TCFilterValidator {
+class TCVal : public TFilterValidator {
  public:
   TCVal(const char* allowed, TEdit* edit);
   // Box without owner: string 2005 with the allowed set, caption string 2006.
@@ -150,4 +150,5 @@ class TCDavudView : public TCBaseDialog {
   TWindow* controller_;
   TEdit* number_ = nullptr;
   INT16 internalCall_ = 0;
+  HINSTANCE knopi_ = 0;  // loaded here only when nobody had the buttons' library
 };
