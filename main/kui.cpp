@@ -74,6 +74,12 @@ TCKUI::TCKUI(TModule* module) : TC_Kabloer("KUI", module) {
 }
 
 TCKUI::~TCKUI() {
+  // The handset's window went in the clean-up; its UM_CHILDDESTROYED can no
+  // longer reach this window, so its object goes here. Not earlier: the
+  // clean-up may run inside one of the handset's own modal dialogs (the phone
+  // setup), whose code goes on with the handset object once the dialog ends.
+  delete handset_;
+  handset_ = nullptr;
   if (KuiTrace == trace_.get()) KuiTrace = nullptr;
   trace_.reset();
 }
@@ -337,10 +343,6 @@ void TCKUI::CleanupWindow() {
     delete scheduler_;
     scheduler_ = nullptr;
   }
-  // The handset's window is gone; its object would only be deleted by its
-  // UM_CHILDDESTROYED, which can no longer reach this window.
-  delete handset_;
-  handset_ = nullptr;
   panels_.clear();
   panelsMade_ = false;
   profile_.reset();
