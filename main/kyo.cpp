@@ -28,6 +28,7 @@ void TCEndSessionDlg::SetupWindow() {
 
 DEFINE_RESPONSE_TABLE1(TCMainFrame, TFrameWindow)
   EV_MESSAGE(WM_QUERYENDSESSION, EvQueryEndSession),
+  EV_MESSAGE(WM_ENDSESSION, EvEndSession),
 END_RESPONSE_TABLE;
 
 // The frame never shows, so it has no size of its own to shrink to its client.
@@ -38,6 +39,15 @@ LRESULT TCMainFrame::EvQueryEndSession(WPARAM, LPARAM) {
   TCEndSessionDlg notice(this, KyoModule());
   notice.Execute();
   // The session does not end while the suite runs.
+  return 0;
+}
+
+LRESULT TCMainFrame::EvEndSession(WPARAM ending, LPARAM) {
+  if (!ending || !IsWindow()) return 0;
+  // The desktop ends the session whatever the suite answers: the program
+  // closes as when the handset is closed, only without the close test.
+  if (auto* controller = dynamic_cast<TCKUI*>(GetClientWindow())) controller->SaveDesktop();
+  Destroy();
   return 0;
 }
 

@@ -15,7 +15,8 @@ class TCEndSessionDlg : public TDialog {
   void SetupWindow() override;
 };
 
-// Hidden; the controller is its client. It refuses the end of the session.
+// Hidden; the controller is its client. It refuses the end of the session
+// when asked, and closes the program when the session ends all the same.
 class TCMainFrame : public TFrameWindow {
  public:
   TCMainFrame(TWindow* parent, const char* title, TWindow* client, bool shrinkToClient);
@@ -24,6 +25,8 @@ class TCMainFrame : public TFrameWindow {
 
  protected:
   LRESULT EvQueryEndSession(WPARAM, LPARAM);
+  // wParam TRUE: the session ends and cannot be kept: the program closes.
+  LRESULT EvEndSession(WPARAM, LPARAM);
 };
 
 class TCKyoApp : public TApplication {

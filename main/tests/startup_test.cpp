@@ -150,3 +150,37 @@ TEST_F(StartupTest, TheEndOfTheSessionIsRefusedWithANoticeEveryTime) {
 }
 
 }  // namespace
+
+namespace {
+
+using kyotest::KyoTest;
+
+class EndSessionTest : public KyoTest {};
+
+TEST_F(EndSessionTest, ASessionThatEndsAllTheSameClosesTheProgramInItsOrder) {
+  UseTestBackend();
+  StartKyo();
+  ASSERT_NE(Controller(), nullptr);
+  // A call is on: the close test would refuse, the end of the session cannot be refused.
+  backend->state[0].HookState = DV_OFFHOOK;
+  ZorbClearSink();
+  PostMessage(FindWindow(nullptr, "Telvarion - Kyo"), WM_ENDSESSION, TRUE, 0);
+  desk.RunUntilIdle();
+  EXPECT_EQ(Controller(), nullptr);
+  EXPECT_EQ(Trace("cleanup: done"), kyotest::Lines{"cleanup: done"});
+  EXPECT_TRUE(desk.FileExists(SuiteFile("telva.dsk")));
+  EXPECT_TRUE(desk.FileExists(SuiteFile("telva.lpn")));
+  EXPECT_TRUE(desk.FileExists(SuiteFile("dial2.job")));
+  EXPECT_EQ(Ini("other", "KuiHandle"), "0x0000");
+  EXPECT_GE(backend->Count("DV_HOOKON"), 1);
+}
+
+TEST_F(EndSessionTest, AnEndThatDidNotHappenChangesNothing) {
+  UseTestBackend();
+  StartKyo();
+  PostMessage(FindWindow(nullptr, "Telvarion - Kyo"), WM_ENDSESSION, FALSE, 0);
+  desk.RunUntilIdle();
+  EXPECT_NE(Controller(), nullptr);
+}
+
+}  // namespace
