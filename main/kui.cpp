@@ -85,12 +85,17 @@ TCKUI::~TCKUI() {
 }
 
 void TCKUI::ReadCharTable() {
+  // Without a section there is nothing to look up 255 times: the table then
+  // holds the digits alone.
+  char keys[16] = "";
+  GetPrivateProfileString("CHARACTERTABLE", nullptr, "", keys, sizeof keys, "translat.ini");
+  bool any = keys[0] != 0;
   // Key "a" and key "A" are one key of the ini file, as the platform's keys
   // ignore case: the table keeps what the file says for either.
   for (int code = 0; code < 256; ++code) {
     char key[2] = {static_cast<char>(code), 0};
     char value[2] = "";
-    if (code != 0) GetPrivateProfileString("CHARACTERTABLE", key, "", value, sizeof value, "translat.ini");
+    if (code != 0 && any) GetPrivateProfileString("CHARACTERTABLE", key, "", value, sizeof value, "translat.ini");
     char entry = value[0];
     if (!entry && code >= '0' && code <= '9') entry = static_cast<char>(code);
     charTable_[code] = entry;

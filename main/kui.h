@@ -73,6 +73,8 @@ class TCKUI : public TC_Kabloer {
   const TCPhoneNumber& LastNumber() const { return lastNumber_; }
   void SetLastNumber(const TCPhoneNumber& number) { lastNumber_ = number; }
   LONG DialModeFlags() const { return dialModeFlags_; }
+  // The dial translation of section CHARACTERTABLE of translat.ini, by character code.
+  const char* CharTable() const { return charTable_; }
 
   // The files the controller owns, in the suite's folder.
   static constexpr const char* kDesktopFile = "telva.dsk";

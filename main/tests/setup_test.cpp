@@ -212,3 +212,34 @@ TEST_F(KuiTest, MessagesNotServedYetAnswerAsRefusalsAndBreakNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+class CharTableTest : public kyotest::KyoTest {};
+
+TEST_F(CharTableTest, TheTranslationTableTakesTheIniAndKeepsTheDigits) {
+  UseTestBackend();
+  WritePrivateProfileString("CHARACTERTABLE", "a", "2", "translat.ini");
+  WritePrivateProfileString("CHARACTERTABLE", "5", "", "translat.ini");
+  WritePrivateProfileString("CHARACTERTABLE", "7", "9", "translat.ini");
+  StartKyo();
+  ASSERT_NE(Controller(), nullptr);
+  const char* table = Controller()->CharTable();
+  EXPECT_EQ(table[static_cast<unsigned char>('a')], '2');
+  EXPECT_EQ(table[static_cast<unsigned char>('A')], '2');  // keys ignore case
+  EXPECT_EQ(table[static_cast<unsigned char>('5')], '5');
+  EXPECT_EQ(table[static_cast<unsigned char>('7')], '9');
+  EXPECT_EQ(table[static_cast<unsigned char>('b')], 0);
+  EXPECT_EQ(table[0], 0);
+}
+
+TEST_F(CharTableTest, WithoutTheIniOnlyTheDigitsStand) {
+  UseTestBackend();
+  StartKyo();
+  ASSERT_NE(Controller(), nullptr);
+  const char* table = Controller()->CharTable();
+  for (int code = 0; code < 256; ++code)
+    EXPECT_EQ(table[code], code >= '0' && code <= '9' ? static_cast<char>(code) : 0) << code;
+}
+
+}  // namespace
