@@ -2,6 +2,7 @@
 #include "main/tests/kyotest.h"
 
 #include "handset/davudview.h"
+#include "platform/user/menu.h"
 
 #include <fstream>
 #include <functional>
@@ -240,6 +241,45 @@ TEST_F(CharTableTest, WithoutTheIniOnlyTheDigitsStand) {
   const char* table = Controller()->CharTable();
   for (int code = 0; code < 256; ++code)
     EXPECT_EQ(table[code], code >= '0' && code <= '9' ? static_cast<char>(code) : 0) << code;
+}
+
+}  // namespace
+
+namespace {
+
+class CloseTest : public kyotest::KyoTest {};
+
+TEST_F(CloseTest, ClosingTheHandsetEndsTheProgramAndTheNextStartRestoresIt) {
+  UseTestBackend();
+  StartKyo();
+  ASSERT_NE(Handset(), 0);
+  ZorbClearSink();
+  PostMessage(Handset(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  desk.RunUntilIdle();
+  EXPECT_EQ(Controller(), nullptr);
+  EXPECT_EQ(Handset(), 0);
+  EXPECT_EQ(Trace("cleanup: done"), kyotest::Lines{"cleanup: done"});
+  EXPECT_TRUE(desk.FileExists(SuiteFile("telva.dsk")));
+  EXPECT_TRUE(desk.FileExists(SuiteFile("telva.lpn")));
+  EXPECT_TRUE(desk.FileExists(SuiteFile("dial2.job")));
+  EXPECT_EQ(Ini("other", "KuiHandle"), "0x0000");
+  EXPECT_TRUE(desk.Boxes().empty());
+  StartKyo();
+  EXPECT_NE(Handset(), 0);
+  EXPECT_TRUE(desk.Boxes().empty());
+}
+
+TEST_F(CloseTest, ClosingTheHandsetWhileTheLineIsOffHookIsRefused) {
+  UseTestBackend();
+  StartKyo();
+  ASSERT_NE(Handset(), 0);
+  backend->state[0].HookState = DV_OFFHOOK;
+  PostMessage(Handset(), WM_SYSCOMMAND, SC_CLOSE, 0);
+  desk.RunUntilIdle();
+  EXPECT_NE(Controller(), nullptr);
+  ASSERT_NE(Handset(), 0);
+  EXPECT_TRUE(IsWindowVisible(Handset()));
+  backend->state[0].HookState = DV_ONHOOK;
 }
 
 }  // namespace
