@@ -162,9 +162,11 @@ std::string HugeName() {
   return bytes;
 }
 
+constexpr char kGarbage[] = "\x13\x37\xde\xad\xbe\xef\x00\x01\x02 garbage \xff\xfe";
+
 const BadDesktop kBad[] = {
     {"Empty", ""},
-    {"Garbage", std::string("\x13\x37\xde\xad\xbe\xef\x00\x01\x02 garbage \xff\xfe", 22)},
+    {"Garbage", std::string(kGarbage, sizeof kGarbage - 1)},
     {"CutInTheHandsetRecord", GoodHandsetRecord().substr(0, 20)},
     {"CutAfterTheHandsetRecord", GoodHandsetRecord()},
     {"ForeignRecord", Foreign()},

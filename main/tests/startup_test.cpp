@@ -39,8 +39,8 @@ TEST_F(StartupTest, AFreshStartShowsTheHandsetOnTheSimulatedInterface) {
 
 TEST_F(StartupTest, ABrokenHardwareIniGivesTheDefaultBackendAndTheSuiteRuns) {
   std::filesystem::create_directories(desk.WindowsDir());
-  std::ofstream(desk.WindowsDir() + "/Fantel.Ini", std::ios::binary)
-      << std::string("\x00\x01[DLLs\n=\xff\xfe\nDllName=\x02\x03junk\n[WaveFormat]\nSamplesPerSec=abc\n", 60);
+  static constexpr char kBroken[] = "\x00\x01[DLLs\n=\xff\xfe\nDllName=\x02\x03junk\n[WaveFormat]\nSamplesPerSec=abc\n";
+  std::ofstream(desk.WindowsDir() + "/Fantel.Ini", std::ios::binary) << std::string(kBroken, sizeof kBroken - 1);
   StartKyo();
   ASSERT_NE(Controller(), nullptr);
   // Nothing of it reads as a key of section DLLs: the simulation serves the line.
