@@ -21,6 +21,7 @@
 #include "ui/bitbutton.h"
 #include "ui/haulix.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -52,6 +53,11 @@ constexpr THelpContext kHelpContexts[] = {
 
 // The tone/pulse button's last show command, for the whole library.
 int g_dtmfPulseShown = 0;
+
+// The buttons' library, when the handsets had to load it themselves: held
+// while any handset lives.
+HINSTANCE g_knopi = 0;
+int g_handsets = 0;
 
 std::string Text(unsigned id) { return DavudText(id); }
 
@@ -142,14 +148,21 @@ TCDavudView::TCDavudView(TWindow* controller, TResId resource)
   number_->SetValidator(new TCVal(kAllowed, number_));
   Attr.AccelTable = MAKEINTRESOURCE(11212);
   // The buttons are Knopi's; the controller normally has it loaded already.
+  ++g_handsets;
   WNDCLASS wc;
-  if (!GetClassInfo(0, KN_BITBUTTONCLASS, &wc)) knopi_ = LoadLibrary("Knopi.dll");
+  if (!g_knopi && !GetClassInfo(0, KN_BITBUTTONCLASS, &wc)) {
+    g_knopi = LoadLibrary("Knopi.dll");
+    if (g_knopi < 32) g_knopi = 0;
+  }
 }
 
 TCDavudView::~TCDavudView() {
   // The window (and its buttons) go before the button library may.
   if (HWindow && ::IsWindow(HWindow)) ::DestroyWindow(HWindow);
-  if (knopi_ >= 32) FreeLibrary(knopi_);
+  if (--g_handsets == 0 && g_knopi) {
+    FreeLibrary(g_knopi);
+    g_knopi = 0;
+  }
 }
 
 void TCDavudView::SetupWindow() {
@@ -173,6 +186,12 @@ void TCDavudView::SetupWindow() {
   if (!GetPrivateProfileInt("Uses", "SoundCard", 1, "Fantel.Ini")) {
     for (int id : {124, 139, 122})
       if (HWND control = GetDlgItem(HWindow, id)) EnableWindow(control, FALSE);
+    // The wide layout's menu stands for those buttons: its entries go grey with them.
+    if (HMENU bar = GetMenu(HWindow)) {
+      EnableMenuItem(bar, 124, MF_BYCOMMAND | MF_GRAYED);
+      EnableMenuItem(bar, 122, MF_BYCOMMAND | MF_GRAYED);
+      DrawMenuBar(HWindow);
+    }
   }
 }
 

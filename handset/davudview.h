@@ -60,7 +60,8 @@ class TCDavudView : public TCBaseDialog {
  public:
   // The controller hears the commands and UM_CHILDDESTROYED; resource is
   // one of the IDD_ names above (an unknown name falls back to IDD_DAVUD1).
-  // Create() makes and shows the modeless window.
+  // Create() makes the modeless window hidden; Show(SW_SHOW) or a restored
+  // placement (RestoreParams) shows it.
   TCDavudView(TWindow* controller, TResId resource);
   ~TCDavudView() override;
 
@@ -150,5 +151,4 @@ class TCDavudView : public TCBaseDialog {
   TWindow* controller_;
   TEdit* number_ = nullptr;
   INT16 internalCall_ = 0;
-  HINSTANCE knopi_ = 0;  // loaded here only when nobody had the buttons' library
 };

@@ -8,6 +8,7 @@
 #include "platform/kernel/profile.h"
 #include "platform/kernel/session.h"
 #include "platform/owl/edit.h"
+#include "platform/owl/objstrm.h"
 #include "platform/owl/window.h"
 #include "platform/testdesktop/testdesktop.h"
 #include "platform/user/dialog.h"
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -445,6 +447,60 @@ TEST_F(DavudViewTest, TheMenuOfTheWideLayoutSendsItsCommands) {
   ASSERT_EQ(open.size(), 1u);
   desk.PickMenuItem(open[0], 0);  // phone book
   EXPECT_EQ(controller->commands, (std::vector<TCommand>{{HC_PBOOK, ""}}));
+}
+
+TEST_F(DavudViewTest, ARestoredPlacementMovesTheHandsetButKeepsItsPresentSize) {
+  HWND hwnd = Open();
+  EXPECT_STREQ(view->GetClassName(), "DAVUD");
+  RECT saved;
+  GetWindowRect(hwnd, &saved);
+  std::ostringstream out;
+  InTask([&] {
+    opstream os(out);
+    view->SaveParams(os);
+  });
+  InTask([&] { MoveWindow(hwnd, 300, 200, saved.right - saved.left + 50, saved.bottom - saved.top + 30, TRUE); });
+  std::istringstream in(out.str());
+  int result = 0;
+  InTask([&] {
+    ipstream is(in);
+    result = view->RestoreParams(is);
+  });
+  EXPECT_EQ(result, 1);
+  RECT now;
+  GetWindowRect(hwnd, &now);
+  EXPECT_EQ(now.left, saved.left);
+  EXPECT_EQ(now.top, saved.top);
+  EXPECT_EQ(now.right - now.left, saved.right - saved.left + 50);
+  EXPECT_EQ(now.bottom - now.top, saved.bottom - saved.top + 30);
+}
+
+TEST_F(DavudViewTest, WithoutASoundCardTheWideLayoutsMenuGreysVoiceMailAndRecord) {
+  WritePrivateProfileString("Uses", "SoundCard", "0", "Fantel.Ini");
+  HWND hwnd = Open(IDD_DAVUD2);
+  HMENU bar = GetMenu(hwnd);
+  EXPECT_EQ(GetMenuState(bar, 124, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+  EXPECT_EQ(GetMenuState(bar, 122, MF_BYCOMMAND) & MF_GRAYED, static_cast<UINT>(MF_GRAYED));
+  EXPECT_EQ(GetMenuState(bar, 131, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+TEST_F(DavudViewTest, AltBangTellsResetIsNotThereAndTheAboutButtonShowsTheAboutBox) {
+  HWND hwnd = Open();
+  HWND edit = desk.Control(hwnd, 102);
+  desk.Click(edit);
+  desk.KeyDown(edit, key::Alt);
+  desk.PressKey(edit, 0x21, "!");
+  desk.KeyUp(edit, key::Alt);
+  ASSERT_EQ(desk.Boxes().size(), 1u);
+  EXPECT_EQ(desk.Boxes()[0].text, "Reset n.y.i.");
+  desk.Press(hwnd, 501);
+  HWND about = FindWindow(nullptr, "About Davud");
+  ASSERT_NE(about, 0);
+  EXPECT_FALSE(IsWindowEnabled(hwnd));  // modal over the handset
+  desk.Press(about, IDOK);
+  EXPECT_FALSE(IsWindow(about));
+  EXPECT_TRUE(IsWindowEnabled(hwnd));
+  EXPECT_TRUE(controller->commands.empty());
 }
 
 TEST_F(DavudViewTest, AnUnknownLayoutIsTheDefaultOne) {

@@ -143,7 +143,9 @@ bool TranslateInput(QWidget* widget, QEvent* event) {
         SetKeyDown(vk, press);
         LPARAM l = 1 | (e->isAutoRepeat() ? (1L << 30) : 0) | (press ? 0 : (3L << 30)) | (alt ? (1L << 29) : 0);
         if (e->key() == Qt::Key_Backtab) SetKeyDown(VK_SHIFT, true);
-        UINT msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+        // F10 is a system key too: it opens the menu bar.
+        bool system = alt || vk == VK_F1 + 9;
+        UINT msg = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
         PostInput(target, msg, static_cast<WPARAM>(vk), l);
       }
       if (press && alt && vk != VK_MENU && !e->text().isEmpty()) {
@@ -381,7 +383,17 @@ void DisplayTitle(Window* w) {
 }
 
 void DisplayEnabled(Window* w) {
-  if (w->display && w->display->widget) w->display->widget->setEnabled(w->enabled);
+  if (!w->display || !w->display->widget) return;
+  QWidget* widget = w->display->widget;
+  widget->setEnabled(w->enabled);
+  // Qt passes the state on to the widgets of owned windows too; a window
+  // (a modal dialog over its disabled owner) keeps its own.
+  for (QWidget* inner : widget->findChildren<QWidget*>()) {
+    if (!inner->isWindow()) continue;
+    auto it = g_widgetWindows.find(inner);
+    if (Window* owned = it == g_widgetWindows.end() ? nullptr : FindWindowObject(it->second))
+      inner->setEnabled(owned->enabled);
+  }
 }
 
 void DisplayFocus(HWND hwnd) {

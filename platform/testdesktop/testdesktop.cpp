@@ -360,6 +360,11 @@ bool TestDesktop::Shows(HWND hwnd) {
   return w && w->isVisible();
 }
 
+bool TestDesktop::ShowsEnabled(HWND hwnd) {
+  QWidget* w = WidgetOf(hwnd);
+  return w && w->isEnabled();
+}
+
 std::string TestDesktop::DesktopClipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
 
 void TestDesktop::SetDesktopClipboard(const std::string& text) {

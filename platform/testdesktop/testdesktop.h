@@ -114,6 +114,8 @@ class TestDesktop : public SessionObserver {
   static std::string Text(HWND hwnd);
   // Whether the window can be seen on the screen (its widget shows).
   static bool Shows(HWND hwnd);
+  // Whether the window is drawn enabled (not greyed).
+  static bool ShowsEnabled(HWND hwnd);
   // The desktop's own clipboard, as other programs of the person's desktop
   // see it (LF line ends).
   static std::string DesktopClipboard();

@@ -12,6 +12,8 @@
 
 namespace {
 
+using telva::TestDesktop;
+
 std::vector<std::string> g_input;
 int g_paints = 0;
 
@@ -98,6 +100,40 @@ TEST_F(DisplayTest, ADisabledWindowGetsNoMouseInput) {
   EnableWindow(hwnd, FALSE);
   desk.Click(hwnd);
   EXPECT_TRUE(g_input.empty());
+}
+
+TEST_F(DisplayTest, AnOwnedWindowKeepsItsOwnStateWhileItsOwnerIsDisabled) {
+  HWND owned = 0;
+  telva::StartTask("Owner's dialog", [&] {
+    owned = CreateWindow("PaintTest", "Owned", WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 10, 80, 60, hwnd, 0, 0,
+                         nullptr);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+    return 0;
+  });
+  desk.RunUntilIdle();
+  ASSERT_TRUE(owned);
+  // A modal loop disables the owner, never the window it runs.
+  EnableWindow(hwnd, FALSE);
+  desk.RunUntilIdle();
+  g_input.clear();
+  desk.Click(owned, 5, 7);
+  EXPECT_EQ(g_input, (std::vector<std::string>{"down 5,7", "up 5,7"}));
+  EXPECT_TRUE(TestDesktop::ShowsEnabled(owned));
+  EXPECT_FALSE(TestDesktop::ShowsEnabled(hwnd));
+  // Disabling it and enabling its owner again leave each with its own state.
+  EnableWindow(owned, FALSE);
+  EnableWindow(hwnd, TRUE);
+  desk.RunUntilIdle();
+  g_input.clear();
+  desk.Click(owned, 5, 7);
+  EXPECT_TRUE(g_input.empty());
+  EXPECT_FALSE(TestDesktop::ShowsEnabled(owned));
+  EXPECT_TRUE(TestDesktop::ShowsEnabled(hwnd));
+  desk.Click(hwnd, 5, 7);
+  EXPECT_EQ(g_input.size(), 2u);
+  PostMessage(owned, WM_QUIT, 0, 0);
+  desk.RunUntilIdle();
 }
 
 TEST_F(DisplayTest, WindowFromPointFindsChildWindows) {

@@ -311,7 +311,13 @@ HWND CreateDialogWindow(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DL
     if (owned) DeleteObject(font);
     return 0;
   }
-  if (t->menu && !(t->style & WS_CHILD)) SetMenu(hwnd, LoadMenu(instance, t->menu));
+  // The menu bar takes the top of the client area: the items go below it.
+  int barHeight = 0;
+  if (t->menu && !(t->style & WS_CHILD)) {
+    SetMenu(hwnd, LoadMenu(instance, t->menu));
+    barHeight = MenuBarHeight(hwnd);
+    if (barHeight) MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top + barHeight, FALSE);
+  }
   Dialog* d = g_dialogs.Make(hwnd);
   d->proc = proc;
   d->font = font;
@@ -328,7 +334,7 @@ HWND CreateDialogWindow(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DL
       text = item.text;
     }
     HWND control = CreateWindowEx(item.exStyle, item.className ? item.className : WC_STATIC, text.c_str(),
-                                  item.style | WS_CHILD, Scale(item.x, base.cx, 4), Scale(item.y, base.cy, 8),
+                                  item.style | WS_CHILD, Scale(item.x, base.cx, 4), Scale(item.y, base.cy, 8) + barHeight,
                                   Scale(item.cx, base.cx, 4), Scale(item.cy, base.cy, 8), hwnd,
                                   static_cast<HANDLE>(item.id), instance, nullptr);
     if (!IsWindow(hwnd)) return 0;
