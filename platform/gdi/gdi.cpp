@@ -1,7 +1,7 @@
 // Device contexts and GDI objects over QImage and QPainter, with the raster operations done by hand.
 #include "platform/gdi/gdi.h"
 
-#include "platform/display/private/display.h"
+#include "platform/display/private/widgets.h"
 #include "platform/kernel/kernel.h"
 
 #include <QFont>

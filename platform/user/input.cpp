@@ -4,8 +4,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
 
-#include <QWidget>
-
 #include <algorithm>
 
 namespace telva {
