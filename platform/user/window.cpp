@@ -8,6 +8,9 @@
 #include "platform/user/user.h"
 #include "platform/user/private/placement.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -89,6 +92,21 @@ void DestroyTaskWindows(Task* task) {
   for (auto& [h, w] : State().windows)
     if (w->task == task->handle) rest.push_back(h);
   for (HWND h : rest) DestroyWindow(h);
+}
+
+void DestroyLibraryWindows(void* dl) {
+  link_map* map = nullptr;
+  if (!dl || dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return;
+  auto inLibrary = [&](WNDPROC proc) {
+    Dl_info info;
+    return proc && dladdr(reinterpret_cast<void*>(proc), &info) && info.dli_fname &&
+           std::strcmp(info.dli_fname, map->l_name) == 0;
+  };
+  std::vector<HWND> doomed;
+  for (auto& [h, w] : State().windows)
+    if (inLibrary(w->proc)) doomed.push_back(h);
+  for (HWND h : doomed)
+    if (IsWindow(h)) DestroyWindow(h);
 }
 
 }  // namespace telva
