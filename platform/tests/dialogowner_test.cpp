@@ -98,6 +98,13 @@ TEST(DialogOwnerTest, AnOwnedModalDialogAndBoxLookEnabledWhileTheirOwnerIsDisabl
   EXPECT_TRUE(desk.LooksEnabled(ok));
   EXPECT_FALSE(desk.LooksEnabled(owner));
 
+  // Made topmost, the dialog takes new window flags and still keeps its own look.
+  SetWindowPos(g_shown, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  desk.RunUntilIdle();
+  EXPECT_TRUE(desk.LooksEnabled(g_shown));
+  EXPECT_TRUE(desk.LooksEnabled(ok));
+  EXPECT_FALSE(desk.LooksEnabled(owner));
+
   desk.Press(ok);
   desk.RunUntilIdle();
   EXPECT_EQ(result, IDOK);
