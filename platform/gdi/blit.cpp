@@ -1,7 +1,7 @@
 // The raster-operation blits: PatBlt, BitBlt and StretchBlt, pixel by pixel with the ternary raster operations.
 #include "platform/gdi/private/dc.h"
 
-#include "platform/display/private/display.h"
+#include "platform/display/private/widgets.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Device contexts: window and memory DCs, their saved states and attributes, and the objects selected into them.
 #include "platform/gdi/private/dc.h"
 
-#include "platform/display/private/display.h"
+#include "platform/display/private/widgets.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
 // GDI objects: the handle table of pens, brushes, fonts and bitmaps, the stock objects, the system colours.
 #include "platform/gdi/private/dc.h"
 
-#include "platform/display/private/display.h"
+#include "platform/display/private/widgets.h"
 #include "platform/kernel/kernel.h"
 
 #include <QGuiApplication>

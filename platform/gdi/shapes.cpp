@@ -1,7 +1,7 @@
 // Shapes drawn through a device context: filled and framed rectangles, ellipses, lines, pixels and the focus frame.
 #include "platform/gdi/private/dc.h"
 
-#include "platform/display/private/display.h"
+#include "platform/display/private/widgets.h"
 
 using namespace telva;
 using namespace telva::gdi;

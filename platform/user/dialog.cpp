@@ -171,8 +171,7 @@ bool IsPlatformButton(HWND h) {
 // What pressing a control's mnemonic does: a button is pressed, anything
 // else takes the focus (a label gives it to the control after it).
 bool Mnemonic(HWND dialog, char32_t key) {
-  QString k = QString::fromUcs4(&key, 1).toUpper();
-  char32_t upper = k.toUcs4().value(0);
+  char32_t upper = UpperChar(key);
   std::vector<HWND> items = Items(dialog);
   for (std::size_t i = 0; i < items.size(); ++i) {
     HWND h = items[i];

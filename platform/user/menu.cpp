@@ -6,9 +6,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/private/sessionstate.h"
 
-#include <QString>
-#include <QWidget>
-
 #include <algorithm>
 #include <map>
 #include <string>
@@ -169,7 +166,7 @@ SIZE MenuSize(HMENU h) {
   int label = 0, keys = 0;
   for (const Item& item : m->items) {
     s.cy += ItemHeight(item);
-    std::string text = WithoutMnemonic(item.text).toStdString();
+    std::string text = TextWithoutMnemonic(item.text);
     std::size_t tab = text.find('\t');
     SIZE a, b{0, 0};
     GetTextExtentPoint(dc, text.c_str(), static_cast<int>(tab == std::string::npos ? text.size() : tab), &a);
@@ -329,7 +326,7 @@ std::vector<RECT> BarItemRects(HWND bar) {
   SelectObject(dc, MenuFont());
   int x = 2;
   for (const Item& item : m->items) {
-    std::string text = WithoutMnemonic(item.text).toStdString();
+    std::string text = TextWithoutMnemonic(item.text);
     SIZE size{0, 0};
     GetTextExtentPoint(dc, text.c_str(), static_cast<int>(text.size()), &size);
     int width = (item.flags & MF_SEPARATOR) ? kBarItemPadding : size.cx + 2 * kBarItemPadding;
@@ -519,11 +516,8 @@ void OpenLevel(Loop& loop, HMENU menu, int x, int y, int index) {
                           nullptr);
   if (!w) return;
   if (Popup* pw = g_popups.Find(w)) pw->menu = menu;
-  if (QWidget* widget = WidgetOf(w)) {
-    // The keys stay with the window the menu belongs to.
-    widget->setAttribute(Qt::WA_ShowWithoutActivating);
-    widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-  }
+  // The keys stay with the window the menu belongs to.
+  DisplayWithoutActivating(w);
   loop.levels.push_back(Level{menu, w});
   ShowWindow(w, SW_SHOWNA);
   SetCapture(loop.levels.front().window);
@@ -617,7 +611,7 @@ void Mnemonic(Loop& loop, char32_t c) {
   std::size_t level = loop.levels.size() - 1;
   Menu* m = Find(loop.levels[level].menu);
   if (!m) return;
-  char32_t upper = QString::fromUcs4(&c, 1).toUpper().toUcs4().value(0);
+  char32_t upper = UpperChar(c);
   for (int i = 0; i < static_cast<int>(m->items.size()); ++i) {
     if (MnemonicOf(m->items[static_cast<std::size_t>(i)].text) != upper) continue;
     SetHot(loop, level, i);
@@ -787,7 +781,7 @@ void BarLoop(HWND hwnd, char32_t mnemonic) {
   if (!m || m->items.empty()) return;
   int start = 0;
   if (mnemonic) {
-    char32_t upper = QString::fromUcs4(&mnemonic, 1).toUpper().toUcs4().value(0);
+    char32_t upper = UpperChar(mnemonic);
     start = -1;
     for (int i = 0; i < static_cast<int>(m->items.size()); ++i)
       if (MnemonicOf(m->items[static_cast<std::size_t>(i)].text) == upper) start = i;

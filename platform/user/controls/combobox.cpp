@@ -1,5 +1,5 @@
 // The combo box class: a field (an edit, or the selected item) over a list that drops down or stays open.
-#include "platform/user/controls/private/controlclasses.h"
+#include "platform/user/controls/private/controlwidgets.h"
 #include "platform/user/controls/private/scrollbars.h"
 
 #include "platform/user/dialog.h"

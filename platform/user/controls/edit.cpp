@@ -1,5 +1,5 @@
 // The edit class: single- and multi-line text, selection, limit, undo and the clipboard, shown by a Qt text widget.
-#include "platform/user/controls/private/controlclasses.h"
+#include "platform/user/controls/private/controlwidgets.h"
 
 #include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"

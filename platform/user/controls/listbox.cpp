@@ -1,5 +1,5 @@
 // The list box class: sorted and unsorted lists, single, multiple and extended selection, tab stops, owner-drawn items.
-#include "platform/user/controls/private/controlclasses.h"
+#include "platform/user/controls/private/controlwidgets.h"
 #include "platform/user/controls/private/scrollbars.h"
 
 #include "platform/user/dialog.h"

@@ -4,9 +4,6 @@
 #include "platform/user/controls/controls.h"
 #include "platform/display/private/display.h"
 
-#include <QFont>
-#include <QString>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -36,7 +33,6 @@ inline LRESULT NotifyParent(HWND control, int code) {
 
 // The font a control was given with WM_SETFONT (0: the system font).
 inline HFONT ControlFont(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
-inline QFont ControlQtFont(HFONT font) { return QtFontOf(ControlFont(font)); }
 // The text metrics of that font, as a device context with it selected measures them.
 TEXTMETRIC ControlFontMetrics(HFONT font);
 
@@ -44,9 +40,8 @@ TEXTMETRIC ControlFontMetrics(HFONT font);
 inline bool IndexInList(int index, int count) { return index >= 0 && index < count; }
 
 // A control's text as a person reads it: "&&" is "&", a lone "&" marks the
-// mnemonic and is not shown. For Qt buttons, whose own rule is the same, the
-// text stays as it is.
-QString WithoutMnemonic(const std::string& text);
+// mnemonic and is not shown.
+std::string TextWithoutMnemonic(const std::string& text);
 
 // The character of a control's mnemonic ("&Name" gives 'N'), upper-cased, or 0.
 char32_t MnemonicOf(const std::string& text);
