@@ -196,7 +196,10 @@ std::int16_t TC_Stovik::ReadCurrent() {
 std::int16_t TC_Stovik::MoveToPreviousRow() {
   onRow_ = false;
   if (!file_.IsOpen()) return kStovikMoveNoFile;
-  return file_.Seek(file_.Position() - RowLength()) ? kStovikPositioned : kStovikMoveFailed;
+  // A long user header leaves room for a seek that lands inside the headers.
+  const std::int64_t target = file_.Position() - RowLength();
+  if (target < RowStart(1)) return kStovikNoPreviousRow;
+  return file_.Seek(target) ? kStovikPositioned : kStovikMoveFailed;
 }
 
 std::int16_t TC_Stovik::MoveToNextRow() {

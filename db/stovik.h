@@ -42,6 +42,9 @@ enum : std::int16_t {
   // read answers end of file.
   kStovikNoRowThere = 2,
   kStovikMoveFailed = 1,  // MoveToPreviousRow: the file refused the position
+  // MoveToPreviousRow before row 1 (the file and user headers are no row);
+  // the position stays where it was.
+  kStovikNoPreviousRow = 1,
   kStovikMoveNoFile = 2,  // MoveToPreviousRow
 };
 

@@ -295,11 +295,72 @@ TEST_F(StovikTest, CompareRowsTable) {
 TEST_F(StovikTest, MoveToPreviousRow) {
   auto db = OpenFixture("three-rows.db");
   ASSERT_EQ(db->ReadIsn(1), 0);
-  EXPECT_EQ(db->MoveToPreviousRow(), 1);  // nothing before row 1 but the header
+  EXPECT_EQ(db->MoveToPreviousRow(), kStovikNoPreviousRow);  // nothing before row 1 but the header
   ASSERT_EQ(db->ReadIsn(3), 0);
   EXPECT_EQ(db->MoveToPreviousRow(), 0);
   EXPECT_EQ(db->ReadCurrent(), 0);
   EXPECT_EQ(work.Name(), "Bert");
+}
+
+// A record and a user header of any length, to put row 1 anywhere behind the headers.
+class SizedRow final : public TC_UserHeaderBase {
+ public:
+  explicit SizedRow(int bytes) : body_(static_cast<std::size_t>(bytes), '\0') {}
+  char* Get() const override { return body_.data(); }
+  std::int16_t GetNumberOfEntries() const override { return 1; }
+  char* GetEntry(int n) const override { return n == 0 ? body_.data() : nullptr; }
+  std::int16_t GetSizeOfEntry(int n) const override { return n == 0 ? static_cast<std::int16_t>(body_.size()) : 0; }
+  std::string AsString(int n) const override { return TextOfEntry(GetEntry(n), GetSizeOfEntry(n)); }
+  void InString(int n, const std::string& text) override { StoreTextEntry(GetEntry(n), GetSizeOfEntry(n), text); }
+
+ private:
+  mutable std::string body_;
+};
+
+// Before row 1 there is no row, however far the headers reach: the position
+// stays on row 1, and what is read and written there is row 1.
+TEST_F(StovikTest, NoRowBeforeRowOneWhateverTheUserHeaderLength) {
+  const int recordLengths[] = {16, 122};  // rows of 22 and of 128 bytes
+  const int userHeaderLengths[] = {0, 1, 10, 11, 15, 16, 17, 116, 117, 120, 126, 127, 128, 200};
+  for (const int record : recordLengths) {
+    for (const int length : userHeaderLengths) {
+      const std::string what = std::to_string(record) + "/" + std::to_string(length);
+      std::filesystem::remove(Host("sized.db"));
+      SizedRow header(length);
+      for (int i = 0; i < length; ++i) header.Get()[i] = static_cast<char>('A' + i % 26);
+      SizedRow row(record), other(record);
+      TC_Stovik db("", "sized.db", &row, &other, &header);
+      if (length > 127) {  // the stored length is a signed byte
+        EXPECT_FALSE(std::filesystem::exists(Host("sized.db"))) << what;
+        EXPECT_EQ(db.MoveToPreviousRow(), kStovikMoveNoFile) << what;
+        continue;
+      }
+      SizedRow first(record), second(record);
+      first.InString(0, "first");
+      second.InString(0, "second");
+      ASSERT_EQ(db.Append(&first), kStovikChanged) << what;
+      ASSERT_EQ(db.Append(&second), kStovikChanged) << what;
+      const auto before = FileBytes("sized.db");
+
+      ASSERT_EQ(db.ReadIsn(1), kStovikRead) << what;
+      EXPECT_EQ(db.MoveToPreviousRow(), kStovikNoPreviousRow) << what;
+      EXPECT_EQ(db.ReadCurrent(), kStovikRead) << what;
+      EXPECT_EQ(row.Isn(), 1) << what;
+      EXPECT_EQ(row.AsString(0), "first") << what;
+      EXPECT_EQ(db.Write(&first), kStovikChanged) << what;
+      EXPECT_EQ(db.GetCurrentIsn(), 1) << what;
+      EXPECT_EQ(FileBytes("sized.db"), before) << what;
+
+      // From row 2 one step back is row 1, from there none.
+      ASSERT_EQ(db.ReadIsn(2), kStovikRead) << what;
+      EXPECT_EQ(db.MoveToPreviousRow(), kStovikPositioned) << what;
+      EXPECT_EQ(db.ReadCurrent(), kStovikRead) << what;
+      EXPECT_EQ(row.Isn(), 1) << what;
+      EXPECT_EQ(db.MoveToPreviousRow(), kStovikNoPreviousRow) << what;
+      EXPECT_EQ(db.ReadCurrent(), kStovikRead) << what;
+      EXPECT_EQ(row.Isn(), 1) << what;
+    }
+  }
 }
 
 TEST_F(StovikTest, ConsolidateRenumbersAndKeepsTheBackup) {
