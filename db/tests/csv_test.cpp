@@ -333,12 +333,12 @@ TEST_F(CsvTest, ImportThatCannotBeWrittenKeepsTheDatabase) {
 }
 
 TEST_F(CsvTest, ImportIntoADamagedDatabaseIsRefused) {
-  auto db = OpenFixture("truncated-last-record.db");
+  auto db = OpenFixture("row-out-of-place.db");
   PutFixture("two-rows.csv", "in.csv");
   Choose("in.csv");
   EXPECT_EQ(Import(*db), kStovikNotReplaced);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Import failed"}));
-  EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("truncated-last-record.db"));
+  EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("row-out-of-place.db"));
 }
 
 // The dialog may leave another current directory behind; both operations put
