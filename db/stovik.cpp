@@ -131,7 +131,7 @@ std::int16_t TC_Stovik::CreateNewFile() {
   return kStovikCreated;
 }
 
-std::int16_t TC_Stovik::OpenExistingFile() {
+std::int16_t TC_Stovik::Open(bool mayRepair) {
   file_.Close();
   damaged_ = false;
   onRow_ = false;
@@ -154,9 +154,9 @@ std::int16_t TC_Stovik::OpenExistingFile() {
       kFileHeaderBytes + header.userHeaderLength + std::int64_t{header.rows} * RowLength();
   std::int16_t verdict = kStovikRead;
   if (file_.Length() != expected) {
-    verdict = RepairTornTail();
+    verdict = mayRepair ? RepairTornTail() : kStovikNotRepaired;
     // The repaired file agrees with its header, so this opens it as sound.
-    if (verdict == kStovikRead) return OpenExistingFile();
+    if (verdict == kStovikRead) return Open(false);
     damaged_ = true;
   }
 

@@ -129,7 +129,7 @@ class TC_Stovik {
   TC_Stovik& operator=(const TC_Stovik&) = delete;
 
   std::int16_t CreateNewFile();
-  std::int16_t OpenExistingFile();
+  std::int16_t OpenExistingFile() { return Open(true); }
   std::int16_t Failed() const { return failed_; }
   // Read only: the file is damaged, its torn tail could not be cut off
   // (OpenExistingFile says which), or a failed change could not be taken back.
@@ -172,6 +172,8 @@ class TC_Stovik {
 
  private:
   bool Writable() const { return file_.IsOpen() && !damaged_; }
+  // OpenExistingFile; a repaired file is opened again without another repair.
+  std::int16_t Open(bool mayRepair);
   std::int64_t RowStart(std::int32_t n) const;
   // The file's length disagrees with its header: a torn tail is cut off behind
   // the last complete row (the file as it was becomes the backup). Answers

@@ -605,7 +605,7 @@ TEST_F(StovikTest, ATornTailThatCannotBeCutOffLeavesTheFileReadOnly) {
 // every row completed before and, once the row is whole, with that row too;
 // later appends work.
 TEST_F(StovikTest, AnAppendCutOffAtAnyByteLeavesAnOpenableDatabase) {
-  for (const char* fixture : {"three-rows.db", "three-rows-last-deleted.db", "empty.db"}) {
+  for (const char* fixture : {"three-rows.db", "three-rows-last-deleted.db", "empty.db", "user-header.db"}) {
     // The append itself, to learn which bytes it writes.
     const std::vector<char> before = Fixture(fixture);
     PutFixture(fixture, "test.db");
@@ -655,7 +655,7 @@ TEST_F(StovikTest, AnAppendCutOffAtAnyByteLeavesAnOpenableDatabase) {
       expected.push_back("Emil#" + std::to_string(rows + 1));
       auto again = Open();
       EXPECT_EQ(LiveNames(*again), expected) << what;
-      EXPECT_EQ(FileBytes().size(), 11u + static_cast<std::size_t>(rows + 1) * 22) << what;
+      EXPECT_EQ(FileBytes().size(), before.size() + (whole ? 44u : 22u)) << what;
     }
   }
 }
