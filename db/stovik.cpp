@@ -6,6 +6,7 @@
 //   TC_Stovik ---- file header (11 bytes) | user header | row 1 | row 2 | ...
 //     |                                      row = ISN (4) | deleted (2) | body
 //     '- Consolidate / Import: new file beside it, then  file -> .bak, new -> file
+//     '- Open, tail torn by a crash: complete rows beside it, then  copy -> .bak, cut -> file
 #include "db/stovik.h"
 
 #include <algorithm>
@@ -237,8 +238,8 @@ std::int16_t TC_Stovik::RepairTornTail() {
 
   const std::string said = "Stovik: " + path_ + " had a torn tail (its header counted " +
                            std::to_string(header_.rows) + " rows, it held " + std::to_string(complete) +
-                           " complete rows and " + std::to_string(tail) + " bytes more); cut to " +
-                           std::to_string(complete) + " rows, the file as it was is " + backupPath_;
+                           " complete rows and " + std::to_string(tail) + " bytes more); repaired to its " +
+                           std::to_string(complete) + " complete rows, the file as it was is " + backupPath_;
   file_.Close();
   // The copy replaces the backup, then the repaired file this one; a failure
   // of the second rename leaves this file as it was.
