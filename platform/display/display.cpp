@@ -381,7 +381,18 @@ void DisplayTitle(Window* w) {
 }
 
 void DisplayEnabled(Window* w) {
-  if (w->display && w->display->widget) w->display->widget->setEnabled(w->enabled);
+  QWidget* widget = w->display ? w->display->widget : nullptr;
+  if (!widget) return;
+  widget->setEnabled(w->enabled);
+  if (w->enabled) return;
+  // Qt disables the windows a widget owns along with it; they keep their own
+  // state here (a modal dialog over its disabled owner must not look greyed).
+  for (QObject* child : widget->children()) {
+    auto* owned = qobject_cast<QWidget*>(child);
+    if (!owned || !owned->isWindow()) continue;
+    Window* ownedWindow = FindWindowObject(WindowOfWidget(owned));
+    if (ownedWindow && ownedWindow->enabled) owned->setEnabled(true);
+  }
 }
 
 void DisplayFocus(HWND hwnd) {
