@@ -483,3 +483,69 @@ TEST_F(CallingQueueTest, PicturesOfTheWindowAndTheEditDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CallingQueueTest, PingHelpAndClose) {
+  Open();
+  EXPECT_EQ(SendMessage(window, RegisterWindowMessage("RmMarloPing"), 0, 0), 1);
+  char name[32] = "";
+  GetClassName(window, name, sizeof name);
+  EXPECT_STREQ(name, "Marlo");
+  desk.Press(window, Q::IDC_HELP);
+  ASSERT_FALSE(desk.HelpRequests().empty());
+  EXPECT_EQ(desk.HelpRequests().back().data, 5381u);
+  desk.Press(window, Q::IDC_ADD);
+  ASSERT_NE(EditDialog(), 0);
+  desk.Press(EditDialog(), E::IDC_HELP);
+  EXPECT_EQ(desk.HelpRequests().back().data, 5380u);
+  desk.Press(EditDialog(), IDCANCEL);
+  // Closed: the controller hears of it and lets the window go; jobs no longer post to it.
+  TC_DialJob* job = Queued("Karl", "123", 3600);
+  desk.Press(window, IDOK);
+  EXPECT_EQ(kui->queue, nullptr);
+  EXPECT_EQ(CallingQueueWindow(), nullptr);
+  EXPECT_EQ(kui->rota->IsSuspended(), 0);
+  InKui([&] { job->Suspend(); });  // a state change with no window to tell
+  EXPECT_EQ(job->GetState(), TC_Job::Suspended);
+}
+
+TEST_F(CallingQueueTest, ARightClickMarksTheJobUnderTheMouseAndOnEmptySpaceDoesNothing) {
+  Open();
+  HWND list = desk.Control(window, Q::IDC_LIST);
+  RECT client;
+  GetClientRect(list, &client);
+  PostMessage(list, WM_RBUTTONDOWN, 0, MAKELPARAM(client.right / 2, client.bottom - 5));
+  desk.RunUntilIdle();
+  EXPECT_EQ(TestDesktop::Text(window), "Calling Queue");
+  EXPECT_EQ(kui->rota->IsSuspended(), 0);
+  // "Pause All" outside power dial pauses power dial too.
+  desk.Press(window, Q::IDC_PAUSEALL);
+  EXPECT_EQ(PowerDialPauseFlag(), 1);
+  desk.Press(window, Q::IDC_PAUSEALL);
+  EXPECT_EQ(kui->rota->IsSuspended(), 0);
+  TC_DialJob* job = Queued("Lena", "321", 3600);
+  RECT r{};
+  SendMessage(list, LB_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+  PostMessage(list, WM_RBUTTONDOWN, 0, MAKELPARAM(r.left + 20, (r.top + r.bottom) / 2));
+  desk.RunUntilIdle();
+  EXPECT_EQ(job->GetPowerDialFlag(), 1);
+  EXPECT_EQ(TestDesktop::Text(window), "Powerdial Selection Mode");
+  EXPECT_EQ(kui->rota->IsSuspended(), 1);
+  ASSERT_EQ(Rows().size(), 1u);
+  EXPECT_EQ(Rows()[0].substr(0, 2), "! ");
+  EXPECT_NE(Rows()[0].find("(0)"), std::string::npos);
+  // Marking holds the scheduler, which "Pause All" shows; unticking it starts the run.
+  EXPECT_EQ(SendMessage(desk.Control(window, Q::IDC_PAUSEALL), BM_GETCHECK, 0, 0), BST_CHECKED);
+  desk.Press(window, Q::IDC_PAUSEALL);
+  EXPECT_EQ(TestDesktop::Text(window), "Powerdial At Work");
+  EXPECT_EQ(kui->rota->IsSuspended(), 0);
+  // Ticked again: the marked job is suspended ("!-") and "&Start" shows.
+  desk.Press(window, Q::IDC_PAUSEALL);
+  EXPECT_EQ(PowerDialPauseFlag(), 1);
+  EXPECT_EQ(job->GetState(), TC_Job::Suspended);
+  EXPECT_EQ(Rows()[0].substr(0, 2), "!-");
+  EXPECT_TRUE(IsWindowVisible(desk.Control(window, Q::IDC_START)));
+}
+
+}  // namespace
