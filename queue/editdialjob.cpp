@@ -50,7 +50,7 @@ END_RESPONSE_TABLE;
 
 TC_EditDialJobDialog::TC_EditDialJobDialog(TC_DialJob* job, TWindow* parent, int postponeMode)
     : TDialog(parent, IDD_EDITDIALJOB, MarloModule()),
-      job_(job),
+      job_(job ? job->GetLifeLink() : TLifeLink<TC_Job>()),
       postponeMode_(postponeMode ? 1 : 0),
       areaEdit_(new TEdit(this, IDC_AREA, kFieldLength)),
       countryEdit_(new TEdit(this, IDC_COUNTRY, kFieldLength)),
@@ -60,19 +60,21 @@ TC_EditDialJobDialog::TC_EditDialJobDialog(TC_DialJob* job, TWindow* parent, int
       // rather than cut without a word.
       remarkEdit_(new TEdit(this, IDC_REMARK, 0)),
       internalBox_(new TCheckBox(this, IDC_INTERNAL)) {
-  if (job_) {
-    areaCode_ = Cut(job_->Number.AreaCode, kFieldLength - 1);
-    countryCode_ = Cut(job_->Number.CountryCode, kFieldLength - 1);
-    number_ = Cut(job_->Number.Number, kFieldLength - 1);
-    name_ = Cut(job_->Number.Name, kFieldLength - 1);
-    remark_ = job_->Remark;
-    internal_ = job_->Number.Internal;
+  if (job) {
+    areaCode_ = Cut(job->Number.AreaCode, kFieldLength - 1);
+    countryCode_ = Cut(job->Number.CountryCode, kFieldLength - 1);
+    number_ = Cut(job->Number.Number, kFieldLength - 1);
+    name_ = Cut(job->Number.Name, kFieldLength - 1);
+    remark_ = job->Remark;
+    internal_ = job->Number.Internal;
   }
   for (TEdit* e : {countryEdit_, areaEdit_, numberEdit_}) e->SetValidator(new TCFilterValidator(kNumberCharacters));
-  const TTime due = job_ ? job_->GetNextTime() : TTime();
+  const TTime due = job ? job->GetNextTime() : TTime();
   date_ = std::make_unique<TC_DateEdit>(this, MarloModule(), due.Date());
   time_ = std::make_unique<TC_TimeEdit>(this, MarloModule(), due);
 }
+
+TC_DialJob* TC_EditDialJobDialog::Job() const { return static_cast<TC_DialJob*>(job_.get()); }
 
 TC_EditDialJobDialog::~TC_EditDialJobDialog() {
   date_.reset();
@@ -151,14 +153,14 @@ void TC_EditDialJobDialog::CmOk() {
     return;
   }
 
-  if (job_) {
-    job_->Number.AreaCode = area;
-    job_->Number.CountryCode = country;
-    job_->Number.Number = number;
-    job_->Number.Name = name;
-    job_->Number.Internal = internal;
-    job_->Remark = remark;
-    job_->SetNextTime(TTime(date_->GetDate(), static_cast<unsigned>(time_->Hour()),
+  if (TC_DialJob* job = Job()) {
+    job->Number.AreaCode = area;
+    job->Number.CountryCode = country;
+    job->Number.Number = number;
+    job->Number.Name = name;
+    job->Number.Internal = internal;
+    job->Remark = remark;
+    job->SetNextTime(TTime(date_->GetDate(), static_cast<unsigned>(time_->Hour()),
                             static_cast<unsigned>(time_->Minute()), 0));
   }
   Destroy(IDOK);

@@ -1,6 +1,7 @@
 // The dial-job edit dialog: due date and time, name, number and remark of one dial job; in postpone mode only date, time and remark.
 #pragma once
 
+#include "jobs/job.h"
 #include "platform/owl/dialog.h"
 #include "platform/owl/time.h"
 
@@ -65,7 +66,10 @@ class TC_EditDialJobDialog : public TDialog {
   // The box of a refused OK, with the focus on the field to put right.
   void Refuse(unsigned textId, HWND field);
 
-  TC_DialJob* job_;
+  TC_DialJob* Job() const;
+
+  // Reads null should the job be deleted while the dialog is up.
+  TLifeLink<TC_Job> job_;
   std::string countryCode_;
   std::string areaCode_;
   std::string number_;
