@@ -7,12 +7,20 @@
 #include "platform/kernel/kernel.h"
 #include "main/messages.h"
 #include "queue/dialjob.h"
+#include "queue/editdialjob.h"
 #include "queue/line.h"
 #include "queue/marlo_module.h"
 
 namespace {
 
 TC_PostponeSettings g_postponeSettings;
+
+// The edit dialog in postpone mode, over the notification dialog.
+int EditPostponeSettings(TC_DialNotifyDlg& notification, TC_DialJob& job, const char* caption) {
+  TC_EditDialJobDialog dialog(&job, &notification, 1);
+  dialog.SetCaption(caption);
+  return dialog.Execute();
+}
 
 }  // namespace
 
@@ -122,7 +130,8 @@ void TC_DialNotifyDlg::CmPostpone() {
   if (!line || !Job()) return;
   Job()->EnablePowerDial(0);
   const std::string caption = MarloText(102);
-  const int answer = g_postponeSettings ? g_postponeSettings(*this, *Job(), caption.c_str()) : IDCANCEL;
+  const int answer = g_postponeSettings ? g_postponeSettings(*this, *Job(), caption.c_str())
+                                       : EditPostponeSettings(*this, *Job(), caption.c_str());
   if (answer == IDOK) {
     line->Resume();
     line->Close(Job());

@@ -11,10 +11,9 @@ class TC_DialJob;
 class TC_DialNotifyDlg;
 class TC_Line;
 
-// The dial-job edit dialog in postpone mode, run over the notification
-// dialog with that caption: IDOK after it changed the job, else IDCANCEL.
-// That dialog comes with the calling queue's windows; until it is installed
-// here "Postpone..." answers Cancel and the notification stays open.
+// What "Postpone..." runs over the notification dialog with that caption:
+// IDOK after it changed the job, else IDCANCEL. By default (and after
+// SetPostponeSettings(nullptr)) the dial-job edit dialog in postpone mode.
 using TC_PostponeSettings = std::function<int(TC_DialNotifyDlg& dialog, TC_DialJob& job, const char* caption)>;
 void SetPostponeSettings(TC_PostponeSettings settings);
 

@@ -1,8 +1,10 @@
-// Power-dial scheduling of dial jobs: switching it on and off, the latest power-dial time, the re-spacing postponement, counting attempts.
+// Power-dial scheduling of dial jobs: switching it on and off, the latest power-dial time, the re-spacing postponement, counting attempts, and the end of power dialling.
 #include "jobs/rotamager.h"
 #include "platform/owl/window.h"
 #include "main/messages.h"
+#include "queue/callingqueue.h"
 #include "queue/dialjob.h"
+#include "queue/dialnotifydlg.h"
 #include "queue/marlo_module.h"
 #include "trace/zorb.h"
 
@@ -100,4 +102,76 @@ void TC_DialJob::nVersucheInc() {
     }
   }
   if (mainWindow_) mainWindow_->SendMessage(UM_STOPPOWERDIAL, 1, 0);
+}
+
+// --- The end of power dialling, in the calling-queue window ----------------------------
+
+namespace {
+
+std::vector<TC_DialJob*> MarkedJobs() {
+  std::vector<TC_DialJob*> jobs;
+  for (TC_Job* job : AllJobs(GetRotamager()))
+    if (TC_DialJob* dial = AsDialJob(job); dial && dial->GetPowerDialFlag()) jobs.push_back(dial);
+  return jobs;
+}
+
+bool AnyMarkedJobWithAttemptsLeft() {
+  for (TC_DialJob* job : MarkedJobs())
+    if (job->GetAttempts() <= PowerDialAttemptLimit()) return true;
+  return false;
+}
+
+}  // namespace
+
+LRESULT TC_CallingQDialog::RmCheckForValidPdJobs(WPARAM, LPARAM) {
+  // Outside power-dial mode there is no power dialling to end.
+  if (!IsInPowerDialMode() || AnyMarkedJobWithAttemptsLeft()) return 2;
+  if (mainWindow_ && mainWindow_->HWindow) mainWindow_->SendMessage(UM_STOPPOWERDIAL, 1, 0);
+  return 1;
+}
+
+void TC_CallingQDialog::StopPdOutOfPdJobs(short ask) {
+  if (!ask) {
+    EvLeavePowerDial();
+    return;
+  }
+  TC_Rotamager* rota = GetRotamager();
+  INT16 result = 1;
+  if (rota) rota->Suspend();
+  {
+    TC_PowerDialEndDlg dialog(this, &result);
+    dialog.Execute();
+  }
+  if (rota) rota->Resume();
+  switch (result) {
+    case 2:  // "Immediately": every marked job has all its attempts again
+      if (rota) rota->Suspend();
+      for (TC_DialJob* job : MarkedJobs()) {
+        job->SetAttempts(0);
+        // Those that used up their attempts were suspended: they go on too.
+        if (job->IsSuspended() && !PowerDialPauseFlag()) job->Resume();
+      }
+      if (rota) rota->Resume();
+      UmUpdateListBox(0, 0);
+      break;
+    case 3:  // "Later": the jobs wait, with all their attempts, for "Start"
+      if (rota) rota->Suspend();
+      for (TC_DialJob* job : MarkedJobs()) {
+        if (!job->IsSuspended()) job->Suspend();
+        job->SetAttempts(0);
+      }
+      if (rota) rota->Resume();
+      ShowControl(IDC_POWERDIAL, false);
+      ShowControl(IDC_PAUSE, false);
+      ShowControl(IDC_START, true);
+      UmUpdateListBox(0, 0);
+      break;
+    case 4:  // "No": the marked jobs go
+      if (rota) rota->Suspend();
+      for (TC_DialJob* job : MarkedJobs()) job->End();
+      if (rota) rota->Resume();
+      EvLeavePowerDial();
+      break;
+    default: EvLeavePowerDial(); break;
+  }
 }

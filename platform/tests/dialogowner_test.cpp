@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -111,6 +113,39 @@ TEST(DialogOwnerTest, AnOwnedModalDialogAndBoxLookEnabledWhileTheirOwnerIsDisabl
   EXPECT_TRUE(desk.LooksEnabled(owner));
   desk.RunInTask([&] { DestroyWindow(owner); });
   desk.RunUntilIdle();
+}
+
+constexpr DLGITEMTEMPLATE kEditItems[] = {EditText(100, 4, 4, 60, 14), DefPushButton("OK", IDOK, 10, 24, 40, 14)};
+constexpr DLGTEMPLATE kEditDialog{.caption = "Owned", .cx = 70, .cy = 44, .items = kEditItems};
+
+TEST(DialogOwnerTest, AModalDialogOverItsDisabledOwnerShowsItsControlsEnabled) {
+  telva::TestDesktop desk;
+  HWND owner = 0;
+  telva::StartTask("Owner", [&] {
+    owner = CreateWindow("#32770", "Owner", WS_POPUP | WS_VISIBLE, 0, 0, 300, 200, 0, 0, 0, nullptr);
+    DialogBoxIndirectParam(0, &kEditDialog, owner, Proc, 0);
+    return 0;
+  });
+  ASSERT_NE(owner, 0);
+  desk.RunUntilIdle();
+  EXPECT_FALSE(IsWindowEnabled(owner));
+  HWND dialog = FindWindow(nullptr, "Owned");
+  ASSERT_NE(dialog, 0);
+  HWND edit = GetDlgItem(dialog, 100);
+  ASSERT_TRUE(IsWindowEnabled(edit));
+  SetWindowText(edit, "WWWW");
+  desk.RunUntilIdle();
+  RECT r;
+  GetClientRect(edit, &r);
+  // An enabled edit writes its text in black, a disabled one in grey.
+  unsigned darkest = 255;
+  for (int y = 0; y < r.bottom; ++y)
+    for (int x = 0; x < r.right; ++x) {
+      const std::uint32_t c = desk.PixelAt(edit, x, y);
+      darkest = std::min(darkest, ((c >> 16 & 0xFF) + (c >> 8 & 0xFF) + (c & 0xFF)) / 3);
+    }
+  EXPECT_LT(darkest, 60u);
+  desk.Press(dialog, IDOK);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@ DEFINE_RESPONSE_TABLE1(TCKuiStandIn, TWindow)
   EV_MESSAGE(UM_STOPPOWERDIAL, UmStopPowerDial),
   EV_MESSAGE(UM_ORBELSHOWRECORD, UmOrbelShowRecord),
   EV_MESSAGE(UM_PUTLINESTATUS, UmPutLineStatus),
+  EV_MESSAGE(UM_CHILDDESTROYED, UmChildDestroyed),
+  EV_MESSAGE(UM_DISPLAYSTATUS, UmDisplayStatus),
   EV_REGISTERED("QueueTestRun", UmRun),
   EV_REGISTERED("QueueTestQuit", UmQuit),
 END_RESPONSE_TABLE;
@@ -31,6 +33,7 @@ TCKuiStandIn::TCKuiStandIn() : TWindow(nullptr, "Kui") {
 }
 
 TCKuiStandIn::~TCKuiStandIn() {
+  delete queue;
   delete rota;  // deletes the jobs still queued
   line.reset();
 }
@@ -82,11 +85,44 @@ LRESULT TCKuiStandIn::UmHandyNotify(WPARAM w, LPARAM) {
 
 LRESULT TCKuiStandIn::UmHandyCommand(WPARAM w, LPARAM) {
   log.push_back("handset command " + std::to_string(w));
+  if (w == HC_QUEUE && opensQueueWindow) OpenQueueWindow();
   return 0;
 }
 
 LRESULT TCKuiStandIn::UmStopPowerDial(WPARAM w, LPARAM) {
   log.push_back("stop power dial " + std::to_string(w));
+  if (opensQueueWindow) {
+    OpenQueueWindow();
+    if (queue) queue->StopPdOutOfPdJobs(static_cast<short>(w));
+  }
+  return 0;
+}
+
+void TCKuiStandIn::OpenQueueWindow() {
+  if (queue) {
+    BringWindowToTop(queue->HWindow);
+    return;
+  }
+  queue = new TC_CallingQDialog(this);
+  queueWindow = queue;
+  if (!queue->Create()) {
+    delete queue;
+    queue = nullptr;
+    queueWindow = nullptr;
+  }
+}
+
+LRESULT TCKuiStandIn::UmChildDestroyed(WPARAM, LPARAM l) {
+  if (queue && reinterpret_cast<TCBaseDialog*>(l) == queue) {
+    delete queue;
+    queue = nullptr;
+    queueWindow = nullptr;
+  }
+  return 0;
+}
+
+LRESULT TCKuiStandIn::UmDisplayStatus(WPARAM w, LPARAM) {
+  displayedCount = static_cast<int>(w);
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/testdesktop/testdesktop.h"
 #include "platform/user/user.h"
 #include "main/messages.h"
+#include "queue/callingqueue.h"
 #include "queue/dialjob.h"
 #include "queue/dialnotifydlg.h"
 #include "queue/line.h"
@@ -42,6 +43,11 @@ class TCKuiStandIn : public TWindow {
   bool hookOnAtRelease = false;
   TWindow* queueWindow = nullptr;  // what UM_GETQUEUEDIALOG hands out
   TCUserProfile profile;
+  // As the main program does: the handset's queue command and the end of
+  // power dialling open the calling-queue window; its destruction notice deletes it.
+  bool opensQueueWindow = false;
+  TC_CallingQDialog* queue = nullptr;
+  int displayedCount = -1;  // the last UM_DISPLAYSTATUS
   std::vector<std::string> log;
   std::unique_ptr<TC_Line> line;
   TC_Rotamager* rota = nullptr;
@@ -57,6 +63,9 @@ class TCKuiStandIn : public TWindow {
   LRESULT UmStopPowerDial(WPARAM, LPARAM);
   LRESULT UmOrbelShowRecord(WPARAM, LPARAM);
   LRESULT UmPutLineStatus(WPARAM, LPARAM);
+  LRESULT UmChildDestroyed(WPARAM, LPARAM);
+  LRESULT UmDisplayStatus(WPARAM, LPARAM);
+  void OpenQueueWindow();
   LRESULT UmRun(WPARAM, LPARAM);
   LRESULT UmQuit(WPARAM, LPARAM);
 
