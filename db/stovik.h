@@ -119,6 +119,9 @@ class TC_Stovik {
   std::int16_t CreateNewFile();
   std::int16_t OpenExistingFile();
   std::int16_t Failed() const { return failed_; }
+  // The file is open and its length agrees with its header: it may be
+  // written. A file that is not usable, or is damaged, is only read.
+  bool Writable() const { return file_.IsOpen() && !damaged_; }
   std::string GetFilename() const { return path_; }
   std::string GetBackupFilename() const { return backupPath_; }
   std::int16_t RowLength() const { return static_cast<std::int16_t>(header_.recordLength + 6); }
@@ -155,7 +158,6 @@ class TC_Stovik {
   std::int16_t Import(TWindow* parent, TC_DbRowBase* row, TS_DBImportExport* table);
 
  private:
-  bool Writable() const { return file_.IsOpen() && !damaged_; }
   std::int64_t RowStart(std::int32_t n) const;
   // Writes a new file beside this one with fill, then puts it in place and
   // keeps this file as the backup. Answers as Consolidate.
