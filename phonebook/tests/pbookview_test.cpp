@@ -7,13 +7,6 @@ using namespace pbook_test;
 
 namespace {
 
-// The lines of pbook-three-entries.db dialled from Munich, in sort order.
-const std::vector<std::string> kThreeLines = {
-    Line("Anna Berg", "0 777123"),
-    Line("Bert Cole", "0 001-212-5550100"),
-    Line("Pförtner", "12"),
-};
-
 TEST_F(PBookViewTest, ListsEveryEntryInItsColumnsSortedByName) {
   PutBook("pbook-three-entries.db");
   HWND view = Open();

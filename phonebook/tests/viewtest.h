@@ -96,4 +96,11 @@ class PBookViewTest : public PBookTest {
 // The Munich number of a person, written as a pbook.db row would hold it.
 inline std::string Line(const char* name, const char* dial) { return std::string(name) + "\t" + dial; }
 
+// The lines of pbook-three-entries.db dialled from Munich, in sort order.
+inline const std::vector<std::string> kThreeLines = {
+    Line("Anna Berg", "0 777123"),
+    Line("Bert Cole", "0 001-212-5550100"),
+    Line("Pförtner", "12"),
+};
+
 }  // namespace pbook_test
