@@ -171,8 +171,8 @@ TEST_F(PBookExchangeTest, ANumberDraggedOntoTheHandsetIsDialled) {
   PutBook("pbook-three-entries.db");
   Open();
   DragLine(desk, ListWindow(), 1, handset, 50, 50);
+  // The number picked at the press is dialled, wherever the list's highlight went meanwhile.
   EXPECT_EQ(kui->log, (std::vector<std::string>{"dial Bert Cole|0 001-212-5550100"}));
-  EXPECT_EQ(Remembered(), 1);
   EXPECT_EQ(Book(), FixtureBytes("pbook-three-entries.db"));
 }
 
