@@ -173,6 +173,34 @@ TCPBookView::TCPBookView(TWindow* notify, TCPBookDb* database)
   Attr.AccelTable = "CUTPASTE";
 }
 
+TCPBookView::~TCPBookView() {
+  for (TModalWatch* w = watch_; w; w = w->outer) {
+    w->gone = true;
+    if (w->dialog) w->dialog->SetParent(nullptr);
+  }
+}
+
+TCPBookView::TModalWatch::TModalWatch(TCPBookView* v, TDialog* d) : view(v), dialog(d), outer(v->watch_) {
+  v->watch_ = this;
+}
+
+TCPBookView::TModalWatch::~TModalWatch() {
+  if (!gone) view->watch_ = outer;
+}
+
+bool TCPBookView::Box(const std::string& text, const char* caption, UINT type, int* answer) {
+  TModalWatch watch(this);
+  const int a = ::MessageBox(HWindow, text.c_str(), caption, type);
+  if (answer) *answer = a;
+  return !watch.gone;
+}
+
+bool TCPBookView::Run(TDialog& dialog, int& answer) {
+  TModalWatch watch(this, &dialog);
+  answer = dialog.Execute();
+  return !watch.gone;
+}
+
 HICON TCPBookView::LoadIcon() {
   TModule* module = AdrelModule();
   return module ? ::LoadIcon(module->GetInstance(), "ICO_PBOOK") : 0;
@@ -193,9 +221,6 @@ void TCPBookView::SetupWindow() {
   list_->ChangeCaption(AdrelText(120).c_str());
   list_->SetHorizontalExtent(kHorizontalExtent);
   FillList();
-  // Line 0 shows selected, but no command works on it until the user picks a line.
-  list_->SetSelIndex(0);
-  list_->RememberedSelection = -1;
 }
 
 TCUserProfile* TCPBookView::Profile() const {
@@ -234,16 +259,19 @@ void TCPBookView::FillList() {
     list_->SendMessage(WM_SETREDRAW, TRUE, 0);
     InvalidateRect(list_->HWindow, nullptr, TRUE);
   }
+  // Line 0 shows selected, but no command works on it until the user picks a line.
+  list_->SetSelIndex(0);
+  list_->RememberedSelection = -1;
   if (!usable) ErrorBox(125);
 }
 
-void TCPBookView::NoSelectionBox() { ::MessageBox(HWindow, AdrelText(123).c_str(), nullptr, MB_OK); }
+bool TCPBookView::NoSelectionBox() { return Box(AdrelText(123), nullptr, MB_OK); }
 
-void TCPBookView::ErrorBox(unsigned id) { ::MessageBox(HWindow, AdrelText(id).c_str(), nullptr, MB_OK); }
+bool TCPBookView::ErrorBox(unsigned id) { return Box(AdrelText(id), nullptr, MB_OK); }
 
 bool TCPBookView::OpenForWriting() {
   if (!database_) {
-    ::MessageBox(HWindow, "Database not available", nullptr, MB_OK);
+    Box("Database not available", nullptr, MB_OK);
     return false;
   }
   database_->DbOpen();
@@ -294,7 +322,8 @@ void TCPBookView::EvInsert() {
     CopyText(buffer.areaCode, sizeof buffer.areaCode, profile->Area);
   }
   TCEditDialog dialog(this, &buffer, AdrelText(10109).c_str());
-  if (dialog.Execute() != IDOK) return;
+  int answer = IDCANCEL;
+  if (!Run(dialog, answer) || answer != IDOK) return;
   TCPhoneNumber number(buffer.countryCode, buffer.areaCode, buffer.number, buffer.internal, 0);
   number.Name = buffer.name;
   if (const LONG isn = Store(number); isn > 0) AddLine(number, isn, Profile());
@@ -332,7 +361,8 @@ void TCPBookView::EvEdit() {
   buffer.internal = static_cast<std::uint16_t>(old.Internal);
 
   TCEditDialog dialog(this, &buffer, AdrelText(10105).c_str());
-  if (dialog.Execute() != IDOK) return;
+  int answer = IDCANCEL;
+  if (!Run(dialog, answer) || answer != IDOK) return;
 
   TCPhoneNumber edited(buffer.countryCode, buffer.areaCode, buffer.number, buffer.internal, 0);
   edited.Name = buffer.name;
@@ -361,9 +391,12 @@ void TCPBookView::EvEdit() {
 
 void TCPBookView::EvDelete() {
   const int line = list_->RememberedSelection;
+  int answer = IDNO;
   if (line < 0) {
-    NoSelectionBox();
-  } else if (MessageBox(AdrelText(121).c_str(), AdrelText(122).c_str(), MB_YESNO | MB_ICONQUESTION) == IDYES) {
+    if (!NoSelectionBox()) return;
+  } else if (!Box(AdrelText(121), AdrelText(122).c_str(), MB_YESNO | MB_ICONQUESTION, &answer)) {
+    return;
+  } else if (answer == IDYES) {
     ShowWaitCursor();
     const LONG isn = static_cast<LONG>(list_->GetItemData(line));
     bool gone = isn <= 0;  // a pasted line has nothing in the file
@@ -372,7 +405,7 @@ void TCPBookView::EvDelete() {
       // Deleted, or no longer there to delete.
       gone = database_->Delete(isn) == 1 || database_->Get(isn, number) == 0;
       database_->DbClose();
-      if (!gone) ErrorBox(126);
+      if (!gone && !ErrorBox(126)) return;
     }
     // The line may have moved while the question was up.
     for (int i = 0; gone && i < list_->GetCount(); ++i) {
@@ -396,7 +429,7 @@ void TCPBookView::SelectRemembered() {
 
 void TCPBookView::EvExport() {
   if (!database_) {
-    ::MessageBox(HWindow, "Database not available", nullptr, MB_OK);
+    Box("Database not available", nullptr, MB_OK);
     return;
   }
   TOpenBook open(database_);

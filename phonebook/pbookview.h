@@ -95,6 +95,7 @@ class TCPBookView : public TCBaseDialog {
   // "DialMessageString" and hears UM_CHILDDESTROYED; the database is
   // borrowed and may be null.
   TCPBookView(TWindow* notify, TCPBookDb* database);
+  ~TCPBookView() override;
 
   const char* StreamableName() const override { return "PBOOK"; }
   HICON LoadIcon() override;
@@ -126,6 +127,22 @@ class TCPBookView : public TCBaseDialog {
   void SetupWindow() override;
 
  private:
+  // Notes that the view went (the controller deleted it at shutdown) while a
+  // modal dialog or box of its own was up: the command then stops at once,
+  // and the dialog object, which lives on the command's stack, is not
+  // deleted with the view.
+  struct TModalWatch {
+    TModalWatch(TCPBookView* view, TDialog* dialog = nullptr);
+    ~TModalWatch();
+    TCPBookView* view;
+    TDialog* dialog;
+    TModalWatch* outer;
+    bool gone = false;
+  };
+  // Runs a box or a dialog of the view; false when the view is gone after it.
+  bool Box(const std::string& text, const char* caption, UINT type, int* answer = nullptr);
+  bool Run(TDialog& dialog, int& answer);
+
   // The line of a number: name, TAB, dial string for the profile.
   std::string LineOf(const TCPhoneNumber& number, const TCUserProfile* profile) const;
   TCUserProfile* Profile() const;
@@ -139,9 +156,10 @@ class TCPBookView : public TCBaseDialog {
   // -1 when the file refused it (the box is shown).
   LONG Store(const TCPhoneNumber& number);
   void SelectRemembered();
-  void NoSelectionBox();
-  void ErrorBox(unsigned id);
+  bool NoSelectionBox();
+  bool ErrorBox(unsigned id);
 
   TCListBox* list_;
   TCPBookDb* database_;
+  TModalWatch* watch_ = nullptr;
 };

@@ -247,3 +247,28 @@ TEST_F(PBookViewTest, HelpAsksForItsTopics) {
 }
 
 }  // namespace
+
+namespace {
+
+// The controller deletes its views at shutdown, also while one of them asks something.
+TEST_F(PBookViewTest, TheWindowDeletedWhileItsDialogOrQuestionIsUpEndsTheCommandQuietly) {
+  PutBook("pbook-three-entries.db");
+  for (int command : {TCPBookView::IDC_ADD, TCPBookView::IDC_EDIT, TCPBookView::IDC_DELETE}) {
+    Open();
+    Pick(1);
+    desk.AnswerBoxesWith(0);  // the question stays open
+    Press(command);
+    ASSERT_TRUE(command == TCPBookView::IDC_DELETE ? !desk.OpenBoxes().empty() : Dialog("TCEditDialog") != 0);
+    InKui([this] {
+      delete kui->bookWindow;
+      kui->bookWindow = nullptr;
+    });
+    EXPECT_FALSE(View()) << command;
+    EXPECT_FALSE(Dialog("TCEditDialog")) << command;
+    EXPECT_TRUE(desk.OpenBoxes().empty()) << command;
+    desk.AnswerBoxesWith(telva::TestDesktop::kDefaultButton);
+  }
+  EXPECT_EQ(Book(), FixtureBytes("pbook-three-entries.db"));
+}
+
+}  // namespace
