@@ -99,18 +99,6 @@ HWND KeyTarget(HWND hwnd) {
   return hwnd;
 }
 
-// A window takes input only while it and every window it lies in are
-// enabled: a disabled top-level window (the owner of a modal dialog) holds
-// back its controls' input, as on Windows, without its controls looking
-// disabled.
-bool TakesInput(HWND hwnd) {
-  for (HWND h = hwnd; h; h = GetParent(h)) {
-    if (!IsWindowEnabled(h)) return false;
-    if (!(GetWindowLong(h, GWL_STYLE) & WS_CHILD)) break;
-  }
-  return hwnd != 0;
-}
-
 // Turns Qt's input on any of our widgets into messages; Qt itself acts on none of it.
 bool TranslateInput(QWidget* widget, QEvent* event) {
   HWND hwnd = WindowOfWidget(widget);
@@ -124,7 +112,7 @@ bool TranslateInput(QWidget* widget, QEvent* event) {
       NoteModifiers(e->modifiers());
       POINT p;
       HWND target = MouseTarget(widget, e->position().toPoint(), &p);
-      if (!TakesInput(target)) return true;
+      if (!IsWindowEnabled(target)) return true;
       bool left = e->button() == Qt::LeftButton;
       UINT msg = WM_MOUSEMOVE;
       if (event->type() == QEvent::MouseButtonPress) {
@@ -149,10 +137,6 @@ bool TranslateInput(QWidget* widget, QEvent* event) {
       int vk = VirtualKey(e->key());
       HWND target = KeyTarget(hwnd);
       bool press = event->type() == QEvent::KeyPress;
-      if (!TakesInput(target)) {
-        if (vk) SetKeyDown(vk, press);
-        return true;
-      }
       // Keys with Alt held are system keys, as menus and mnemonics take them.
       bool alt = (e->modifiers() & Qt::AltModifier) || vk == VK_MENU;
       if (vk) {
@@ -178,7 +162,7 @@ bool TranslateInput(QWidget* widget, QEvent* event) {
     }
     case QEvent::Close: {
       event->ignore();
-      if (TakesInput(hwnd)) PostMessage(hwnd, WM_CLOSE, 0, 0);
+      PostMessage(hwnd, WM_CLOSE, 0, 0);
       return true;
     }
     case QEvent::Wheel:
@@ -303,11 +287,6 @@ HWND WindowOfWidget(const QWidget* widget) {
   return it == g_widgetWindows.end() ? 0 : it->second;
 }
 
-// Qt greys every control of a disabled widget; Windows greys a control only
-// when the control itself is disabled. A top-level window's widget therefore
-// stays enabled, and TakesInput holds back the input of a disabled one.
-static bool ShownEnabled(const Window* w) { return w->parent ? w->enabled : true; }
-
 void DisplayCreated(Window* w) {
   if (!g_running) return;
   w->display = new WindowDisplay();
@@ -343,7 +322,7 @@ void DisplayCreated(Window* w) {
   g_widgetWindows[widget] = w->handle;
   w->display->widget = widget;
   widget->setWindowTitle(QString::fromStdString(w->title));
-  widget->setEnabled(ShownEnabled(w));
+  widget->setEnabled(w->enabled);
   DisplayGeometry(w);
 }
 
@@ -401,9 +380,22 @@ void DisplayTitle(Window* w) {
   if (w->display && w->display->widget) w->display->widget->setWindowTitle(QString::fromStdString(w->title));
 }
 
+// Qt disables the windows a widget owns together with it; an owned window
+// (a modal dialog over its disabled owner) keeps its own state, as on
+// Windows, else it would look greyed and take no input from the display.
+// Owners come before the windows they own in the list.
+void KeepOwnedWindowStates(QWidget* widget) {
+  for (QWidget* inner : widget->findChildren<QWidget*>()) {
+    if (!inner->isWindow()) continue;
+    Window* owned = FindWindowObject(WindowOfWidget(inner));
+    if (owned && inner->isEnabled() != owned->enabled) inner->setEnabled(owned->enabled);
+  }
+}
+
 void DisplayEnabled(Window* w) {
   if (!w->display || !w->display->widget) return;
-  w->display->widget->setEnabled(ShownEnabled(w));
+  w->display->widget->setEnabled(w->enabled);
+  KeepOwnedWindowStates(w->display->widget);
 }
 
 void DisplayFocus(HWND hwnd) {

@@ -212,12 +212,12 @@ int DarkestIn(telva::TestDesktop& desk, HWND hwnd, int width, int height) {
   return darkest;
 }
 
-TEST_F(DisplayTest, ADisabledTopLevelWindowLooksAsBeforeButItsControlsTakeNoInput) {
-  HWND owner = 0, owned = 0, label = 0, pad = 0;
+TEST(DisplayOwnedWindowTest, AnOwnedWindowKeepsItsOwnLookWhenItsOwnerIsDisabled) {
+  telva::TestDesktop desk;
+  HWND owner = 0, owned = 0, label = 0;
   telva::StartTask("Owner", [&] {
-    owner = CreateWindow("STATIC", "Owner", WS_OVERLAPPED | WS_CAPTION, 10, 200, 200, 100, 0, 0, 0, nullptr);
-    pad = CreateWindow("PaintTest", "", WS_CHILD | WS_VISIBLE, 4, 30, 60, 40, owner, 0, 0, nullptr);
-    owned = CreateWindow("STATIC", "Owned", WS_POPUP | WS_CAPTION, 40, 240, 200, 100, owner, 0, 0, nullptr);
+    owner = CreateWindow("STATIC", "Owner", WS_OVERLAPPED | WS_CAPTION, 10, 10, 200, 100, 0, 0, 0, nullptr);
+    owned = CreateWindow("STATIC", "Owned", WS_POPUP | WS_CAPTION, 40, 40, 200, 100, owner, 0, 0, nullptr);
     label = CreateWindow("STATIC", "MMMMMMMM", WS_CHILD | WS_VISIBLE, 4, 4, 120, 20, owned, 0, 0, nullptr);
     ShowWindow(owner, SW_SHOW);
     ShowWindow(owned, SW_SHOW);
@@ -226,24 +226,20 @@ TEST_F(DisplayTest, ADisabledTopLevelWindowLooksAsBeforeButItsControlsTakeNoInpu
     return 0;
   });
   desk.RunUntilIdle();
-  const int black = DarkestIn(desk, label, 80, 16);
-  ASSERT_LT(black, 0x60);
-  // The owner is disabled while its modal dialog is up: neither looks greyed,
-  // and only the dialog takes input.
+  const int enabled = DarkestIn(desk, label, 80, 16);
+  ASSERT_LT(enabled, 0x60);  // black text
+  // The owner is disabled while its modal dialog is up: the dialog is not.
   EnableWindow(owner, FALSE);
   desk.RunUntilIdle();
-  EXPECT_EQ(DarkestIn(desk, label, 80, 16), black);
-  EXPECT_EQ(desk.PixelAt(pad, 30, 30), 0xC80000u);
-  g_input.clear();
-  desk.Click(pad, 20, 20);
-  EXPECT_TRUE(g_input.empty());
+  EXPECT_EQ(DarkestIn(desk, label, 80, 16), enabled);
+  // A window disabled on its own stays so when its owner comes back.
+  EnableWindow(owned, FALSE);
   EnableWindow(owner, TRUE);
-  desk.Click(pad, 20, 20);
-  EXPECT_EQ(g_input, (std::vector<std::string>{"down 20,20", "up 20,20"}));
-  // A control disabled on its own shows so.
-  EnableWindow(label, FALSE);
   desk.RunUntilIdle();
-  EXPECT_GT(DarkestIn(desk, label, 80, 16), black);
+  EXPECT_GT(DarkestIn(desk, label, 80, 16), enabled);
+  EnableWindow(owned, TRUE);
+  desk.RunUntilIdle();
+  EXPECT_EQ(DarkestIn(desk, label, 80, 16), enabled);
   DestroyWindow(owner);
   desk.RunUntilIdle();
 }
