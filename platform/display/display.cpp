@@ -380,22 +380,8 @@ void DisplayTitle(Window* w) {
   if (w->display && w->display->widget) w->display->widget->setWindowTitle(QString::fromStdString(w->title));
 }
 
-// Qt disables the windows a widget owns together with it; an owned window
-// (a modal dialog over its disabled owner) keeps its own state, as on
-// Windows, else it would look greyed and take no input from the display.
-// Owners come before the windows they own in the list.
-void KeepOwnedWindowStates(QWidget* widget) {
-  for (QWidget* inner : widget->findChildren<QWidget*>()) {
-    if (!inner->isWindow()) continue;
-    Window* owned = FindWindowObject(WindowOfWidget(inner));
-    if (owned && inner->isEnabled() != owned->enabled) inner->setEnabled(owned->enabled);
-  }
-}
-
 void DisplayEnabled(Window* w) {
-  if (!w->display || !w->display->widget) return;
-  w->display->widget->setEnabled(w->enabled);
-  KeepOwnedWindowStates(w->display->widget);
+  if (w->display && w->display->widget) w->display->widget->setEnabled(w->enabled);
 }
 
 void DisplayFocus(HWND hwnd) {

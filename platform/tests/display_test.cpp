@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -195,53 +194,6 @@ TEST(GdiTest, LogFontIsFiftyBytesOnDisk) {
   EXPECT_EQ(back.lfHeight, -12);
   EXPECT_STREQ(back.lfFaceName, "Arial");
   EXPECT_FALSE(ReadLogFont(bytes, 49, &back));
-}
-
-}  // namespace
-
-namespace {
-
-// The darkest grey level that the window shows in a rectangle of its client area.
-int DarkestIn(telva::TestDesktop& desk, HWND hwnd, int width, int height) {
-  int darkest = 255;
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      std::uint32_t c = desk.PixelAt(hwnd, x, y);
-      darkest = std::min(darkest, static_cast<int>(std::max({(c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF})));
-    }
-  return darkest;
-}
-
-TEST(DisplayOwnedWindowTest, AnOwnedWindowKeepsItsOwnLookWhenItsOwnerIsDisabled) {
-  telva::TestDesktop desk;
-  HWND owner = 0, owned = 0, label = 0;
-  telva::StartTask("Owner", [&] {
-    owner = CreateWindow("STATIC", "Owner", WS_OVERLAPPED | WS_CAPTION, 10, 10, 200, 100, 0, 0, 0, nullptr);
-    owned = CreateWindow("STATIC", "Owned", WS_POPUP | WS_CAPTION, 40, 40, 200, 100, owner, 0, 0, nullptr);
-    label = CreateWindow("STATIC", "MMMMMMMM", WS_CHILD | WS_VISIBLE, 4, 4, 120, 20, owned, 0, 0, nullptr);
-    ShowWindow(owner, SW_SHOW);
-    ShowWindow(owned, SW_SHOW);
-    MSG m;
-    while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
-    return 0;
-  });
-  desk.RunUntilIdle();
-  const int enabled = DarkestIn(desk, label, 80, 16);
-  ASSERT_LT(enabled, 0x60);  // black text
-  // The owner is disabled while its modal dialog is up: the dialog is not.
-  EnableWindow(owner, FALSE);
-  desk.RunUntilIdle();
-  EXPECT_EQ(DarkestIn(desk, label, 80, 16), enabled);
-  // A window disabled on its own stays so when its owner comes back.
-  EnableWindow(owned, FALSE);
-  EnableWindow(owner, TRUE);
-  desk.RunUntilIdle();
-  EXPECT_GT(DarkestIn(desk, label, 80, 16), enabled);
-  EnableWindow(owned, TRUE);
-  desk.RunUntilIdle();
-  EXPECT_EQ(DarkestIn(desk, label, 80, 16), enabled);
-  DestroyWindow(owner);
-  desk.RunUntilIdle();
 }
 
 }  // namespace
