@@ -1,10 +1,12 @@
 // Separator-delimited text files of database rows: one line per row, values in column-table order.
 //
-// A value that holds the separator, or begins with a double quote, is written
-// in double quotes (inner quotes doubled), so that it comes back as one value;
+// CR and LF inside a value are written as blanks. A value that would not read
+// back as itself (it holds the separator, has blanks at either end, or begins
+// with a double quote) is written in double quotes, inner quotes doubled;
 // every other value is written as it is.
 #include "db/csvfile.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/kernel/profile.h"
@@ -30,10 +32,90 @@ std::string_view TrimBlanks(std::string_view text) {
   return text;
 }
 
-bool NeedsQuotes(std::string_view value, std::string_view separator) {
-  const auto first = value.find_first_not_of(kBlank);
-  return value.find(separator) != std::string_view::npos ||
-         (first != std::string_view::npos && value[first] == '"');
+// Every value is written followed by blank, separator, blank. With a
+// separator that holds a blank itself, only that whole run tells where a
+// value ends, and the blank behind the separator belongs to it.
+bool HoldsBlank(std::string_view separator) { return separator.find(kBlank) != std::string_view::npos; }
+
+// Takes the separator off the front of rest (after a quoted value) when it is
+// there, with the blanks the writer puts around it.
+bool TakeSeparator(std::string_view& rest, const std::string& separator) {
+  if (HoldsBlank(separator) && rest.size() > separator.size() && rest.front() == kBlank &&
+      rest.substr(1).starts_with(separator)) {
+    rest.remove_prefix(separator.size() + 1);
+    if (!rest.empty() && rest.front() == kBlank) rest.remove_prefix(1);
+    return true;
+  }
+  const auto at = rest.find_first_not_of(kBlank);
+  if (at == std::string_view::npos) {
+    rest = {};
+    return true;
+  }
+  if (!rest.substr(at).starts_with(separator)) return false;
+  rest.remove_prefix(at + separator.size());
+  return true;
+}
+
+// A value in double quotes, followed by blanks and then the separator or the
+// end of the line. Anything else is read as a plain value.
+bool TakeQuotedValue(std::string_view& rest, const std::string& separator, std::string& value) {
+  // Blanks in front are the writer's, but not with a separator that holds a
+  // blank: there they may be an empty value in front of this one.
+  std::size_t at = HoldsBlank(separator) ? 0 : rest.find_first_not_of(kBlank);
+  if (at == std::string_view::npos || rest[at] != '"') return false;
+  std::string text;
+  for (++at;; ++at) {
+    if (at >= rest.size()) return false;
+    if (rest[at] == '"') {
+      if (at + 1 < rest.size() && rest[at + 1] == '"') {
+        text += '"';
+        ++at;
+        continue;
+      }
+      ++at;
+      break;
+    }
+    text += rest[at];
+  }
+  std::string_view behind = rest.substr(at);
+  if (!TakeSeparator(behind, separator)) return false;
+  rest = behind;
+  value = std::move(text);
+  return true;
+}
+
+// Takes the next value off the front of rest.
+std::string TakeValue(std::string_view& rest, const std::string& separator) {
+  std::string value;
+  if (TakeQuotedValue(rest, separator, value)) return value;
+  std::size_t cut = std::string_view::npos;
+  std::size_t length = separator.size();
+  const bool blanked = HoldsBlank(separator);
+  if (blanked) {
+    cut = rest.find(kBlank + separator);
+    if (cut != std::string_view::npos) ++length;
+  }
+  if (cut == std::string_view::npos) {
+    cut = rest.find(separator);
+    length = separator.size();
+  }
+  std::string_view text = rest;
+  if (cut == std::string_view::npos) {
+    rest = {};
+  } else {
+    text = rest.substr(0, cut);
+    rest.remove_prefix(cut + length);
+    if (blanked && !rest.empty() && rest.front() == kBlank) rest.remove_prefix(1);
+  }
+  return std::string(TrimBlanks(text));
+}
+
+// Whether the value, written as it is, is read back as itself and nothing more.
+bool ReadsBackPlain(const std::string& value, const std::string& separator) {
+  if (!value.empty() && (value.front() == kBlank || value.back() == kBlank || value.front() == '"')) return false;
+  const std::string written = value + kBlank + separator + kBlank;
+  std::string_view rest = written;
+  return TakeValue(rest, separator) == value && TrimBlanks(rest).empty();
 }
 
 std::string Quoted(std::string_view value) {
@@ -67,12 +149,13 @@ std::int16_t TC_ExportFile::RowOperation(int kind, TC_DbRowBase* record) {
   if (record == nullptr || columns_ == 0) return 1;
   std::string line;
   for (int column = 0; column < columns_; ++column) {
-    const std::string value = record->AsString(table_[column].entry);
-    line += NeedsQuotes(value, separator_) ? Quoted(value) : value;
+    std::string value = record->AsString(table_[column].entry);
+    // Before the quotes are decided: a blank at either end needs them.
+    std::replace(value.begin(), value.end(), '\r', kBlank);
+    std::replace(value.begin(), value.end(), '\n', kBlank);
+    line += ReadsBackPlain(value, separator_) ? value : Quoted(value);
     line += separatorWithBlanks_;
   }
-  for (char& c : line)
-    if (c == '\r' || c == '\n') c = kBlank;
   line += "\r\n";
   return Write(line.data(), line.size()) == line.size() ? 0 : 2;
 }
@@ -138,52 +221,7 @@ std::int16_t TC_ImportFile::RowOperation(int kind, TC_DbRowBase* record) {
   std::string_view rest = line;
   for (int column = 0; column < columns_; ++column) {
     if (rest.empty()) return 1;  // too few values
-    record->InString(table_[column].entry, TakeValue(rest));
+    record->InString(table_[column].entry, TakeValue(rest, separator_));
   }
   return 0;  // text behind the last column is ignored
-}
-
-std::string TC_ImportFile::TakeValue(std::string_view& rest) const {
-  std::string value;
-  if (TakeQuotedValue(rest, value)) return value;
-  const auto cut = rest.find(separator_);
-  std::string_view text = rest;
-  if (cut == std::string_view::npos) {
-    rest = {};
-  } else {
-    text = rest.substr(0, cut);
-    rest.remove_prefix(cut + separator_.size());
-  }
-  return std::string(TrimBlanks(text));
-}
-
-// A value in double quotes, followed by blanks and then the separator or the
-// end of the line. Anything else is read as a plain value.
-bool TC_ImportFile::TakeQuotedValue(std::string_view& rest, std::string& value) const {
-  std::size_t at = rest.find_first_not_of(kBlank);
-  if (at == std::string_view::npos || rest[at] != '"') return false;
-  std::string text;
-  for (++at;; ++at) {
-    if (at >= rest.size()) return false;
-    if (rest[at] == '"') {
-      if (at + 1 < rest.size() && rest[at + 1] == '"') {
-        text += '"';
-        ++at;
-        continue;
-      }
-      ++at;
-      break;
-    }
-    text += rest[at];
-  }
-  while (at < rest.size() && rest[at] == kBlank) ++at;
-  if (at == rest.size()) {
-    rest = {};
-  } else if (rest.substr(at).starts_with(separator_)) {
-    rest.remove_prefix(at + separator_.size());
-  } else {
-    return false;
-  }
-  value = std::move(text);
-  return true;
 }

@@ -58,9 +58,6 @@ class TC_ImportFile : public TC_ExpImpFile {
   std::int16_t ReadLine(std::string& line);
   bool ReadByte(char& byte);
   void Rewind();
-  // Takes the next value off the front of rest.
-  std::string TakeValue(std::string_view& rest) const;
-  bool TakeQuotedValue(std::string_view& rest, std::string& value) const;
 
   std::int16_t firstLine_ = 1;
   // Lines are read a byte at a time; the bytes come through this buffer.

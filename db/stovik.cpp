@@ -6,15 +6,19 @@
 //   TC_Stovik ---- file header (11 bytes) | user header | row 1 | row 2 | ...
 //     |                                      row = ISN (4) | deleted (2) | body
 //     '- Consolidate / Import: new file beside it, then  file -> .bak, new -> file
+//     '- Open, tail torn by a crash: complete rows beside it, then  copy -> .bak, cut -> file
 #include "db/stovik.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <unistd.h>
 
 #include "platform/kernel/bytes.h"
+#include "platform/kernel/kernel.h"
 #include "platform/kernel/paths.h"
 
 namespace {
@@ -96,7 +100,8 @@ TC_Stovik::TC_Stovik(const std::string& directory, const std::string& name, TC_D
 
   if (!file_.Open(hostPath_, TCDbFile::Mode::ReadWrite)) CreateNewFile();
   file_.Close();
-  if (OpenExistingFile() == kStovikRead) failed_ = 0;
+  // A damaged file still counts as read when its first live row could be.
+  if (OpenExistingFile() == kStovikRead || (damaged_ && onRow_)) failed_ = 0;
 }
 
 TC_Stovik::~TC_Stovik() = default;
@@ -127,7 +132,7 @@ std::int16_t TC_Stovik::CreateNewFile() {
   return kStovikCreated;
 }
 
-std::int16_t TC_Stovik::OpenExistingFile() {
+std::int16_t TC_Stovik::Open(bool mayRepair) {
   file_.Close();
   damaged_ = false;
   onRow_ = false;
@@ -148,14 +153,107 @@ std::int16_t TC_Stovik::OpenExistingFile() {
   header_ = header;
   const std::int64_t expected =
       kFileHeaderBytes + header.userHeaderLength + std::int64_t{header.rows} * RowLength();
-  damaged_ = file_.Length() != expected;
+  std::int16_t verdict = kStovikRead;
+  if (file_.Length() != expected) {
+    verdict = mayRepair ? RepairTornTail() : kStovikNotRepaired;
+    // The repaired file agrees with its header, so this opens it as sound.
+    if (verdict == kStovikRead) return Open(false);
+    damaged_ = true;
+  }
 
   if (header.userHeaderLength != 0 && userHeader_ != nullptr &&
-      userHeader_->GetSize() == header.userHeaderLength)
+      userHeader_->GetSize() == header.userHeaderLength) {
+    file_.Seek(kFileHeaderBytes);
     file_.Read(userHeader_->Get(), static_cast<std::size_t>(header.userHeaderLength));
+  }
 
   SetPosition(1);
-  return ReadCurrent();
+  const std::int16_t read = ReadCurrent();
+  return verdict == kStovikRead ? read : verdict;
+}
+
+std::int16_t TC_Stovik::RepairTornTail() {
+  const std::int64_t rowsStart = RowStart(1);
+  const std::int64_t complete = (file_.Length() - rowsStart) / RowLength();
+  const std::int64_t tail = (file_.Length() - rowsStart) % RowLength();
+  if (complete > INT32_MAX) return kStovikDamaged;
+
+  // An append writes its row behind the last one and then the header, so a
+  // crash between the two leaves every complete row holding its own ISN.
+  // Anything else is damage that cutting the tail would not mend.
+  std::int32_t deleted = 0;
+  file_.Seek(rowsStart);
+  for (std::int64_t n = 1; n <= complete; ++n) {
+    if (file_.Read(rowBytes_.data(), rowBytes_.size()) != rowBytes_.size()) return kStovikNotRepaired;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(rowBytes_.data());
+    const auto isn = static_cast<std::int32_t>(readU32(bytes));
+    const auto flag = static_cast<std::int16_t>(readU16(bytes + 4));
+    if (isn != n || (flag != 0 && flag != 1)) {
+      OutputDebugString(("Stovik: " + path_ + " is damaged at row " + std::to_string(n) +
+                         " and stays as it is; it can be read, not changed")
+                            .c_str());
+      return kStovikDamaged;
+    }
+    deleted += flag;
+  }
+
+  // The repaired file and a copy of this one are written beside it first, so
+  // that a failure on the way leaves both files as they were.
+  const std::string folder = directory_ + FolderOf(fileName_);
+  std::vector<std::string> temps;
+  auto giveUp = [&] {
+    for (const auto& temp : temps) ::unlink(temp.c_str());
+    OutputDebugString(("Stovik: " + path_ + " has a torn tail that could not be cut off; it can be read, not changed")
+                          .c_str());
+    return kStovikNotRepaired;
+  };
+  auto writeCopy = [&](std::int64_t keep, const TS_StovikHeader* header) {
+    const std::string name = UniqueTempName(folder);
+    if (name.empty()) return false;
+    temps.push_back(MapDosPath(folder + name));
+    TCDbFile copy;
+    if (!copy.Open(temps.back(), TCDbFile::Mode::CreateNew)) {
+      temps.pop_back();
+      return false;
+    }
+    std::vector<char> buffer(64 * 1024);
+    file_.Seek(0);
+    for (std::int64_t done = 0; done < keep;) {
+      const auto want = static_cast<std::size_t>(std::min<std::int64_t>(keep - done, buffer.size()));
+      if (file_.Read(buffer.data(), want) != want || copy.Write(buffer.data(), want) != want) return false;
+      done += static_cast<std::int64_t>(want);
+    }
+    if (header != nullptr) {
+      unsigned char bytes[kFileHeaderBytes];
+      writeFileHeader(bytes, *header);
+      if (!copy.Seek(0) || copy.Write(bytes, sizeof bytes) != sizeof bytes) return false;
+    }
+    return true;
+  };
+  TS_StovikHeader repaired = header_;
+  repaired.rows = static_cast<std::int32_t>(complete);
+  repaired.deleted = deleted;
+  if (!writeCopy(file_.Length(), nullptr)) return giveUp();
+  if (!writeCopy(rowsStart + complete * RowLength(), &repaired)) return giveUp();
+
+  const std::string said = "Stovik: " + path_ + " had a torn tail (its header counted " +
+                           std::to_string(header_.rows) + " rows, it held " + std::to_string(complete) +
+                           " complete rows and " + std::to_string(tail) + " bytes more); repaired to its " +
+                           std::to_string(complete) + " complete rows, the file as it was is " + backupPath_;
+  file_.Close();
+  // The copy replaces the backup, then the repaired file this one; a failure
+  // of the second rename leaves this file as it was.
+  if (std::rename(temps[0].c_str(), hostBackupPath_.c_str()) != 0) {
+    file_.Open(hostPath_, TCDbFile::Mode::ReadWrite);
+    return giveUp();
+  }
+  temps.erase(temps.begin());
+  if (std::rename(temps[0].c_str(), hostPath_.c_str()) != 0) {
+    file_.Open(hostPath_, TCDbFile::Mode::ReadWrite);
+    return giveUp();
+  }
+  OutputDebugString(said.c_str());
+  return kStovikRead;
 }
 
 std::int64_t TC_Stovik::RowStart(std::int32_t n) const {
@@ -196,7 +294,10 @@ std::int16_t TC_Stovik::ReadCurrent() {
 std::int16_t TC_Stovik::MoveToPreviousRow() {
   onRow_ = false;
   if (!file_.IsOpen()) return kStovikMoveNoFile;
-  return file_.Seek(file_.Position() - RowLength()) ? kStovikPositioned : kStovikMoveFailed;
+  // A long user header leaves room for a seek that lands inside the headers.
+  const std::int64_t target = file_.Position() - RowLength();
+  if (target < RowStart(1)) return kStovikNoPreviousRow;
+  return file_.Seek(target) ? kStovikPositioned : kStovikMoveFailed;
 }
 
 std::int16_t TC_Stovik::MoveToNextRow() {

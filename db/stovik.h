@@ -21,9 +21,18 @@ enum : std::int16_t {
   // Consolidate, Clear and Import: the new file could not be written or put
   // in place; the database is as it was and stays open.
   kStovikNotReplaced = 4,
-  // No usable file: none could be opened or created, it is not a database of
-  // this record type, or its length disagrees with its header. Nothing is written.
+  // No usable file: none could be opened or created, or it is not a database
+  // of this record type. Nothing is written.
   kStovikNotUsable = 5,
+  // OpenExistingFile: the file's length disagrees with its header and its
+  // rows do not account for that (a row that does not hold its own ISN, or a
+  // deleted flag that is neither 0 nor 1). Its rows can be read; every change
+  // is refused, and the file stays as it is for the user to see to.
+  kStovikDamaged = 6,
+  // OpenExistingFile: only the tail was torn (a partial last row, or a row
+  // count that the complete rows disagree with), but the repaired file could
+  // not be written or put in place. Read only, as a damaged file.
+  kStovikNotRepaired = 7,
 };
 
 // Answers of CreateNewFile.
@@ -42,6 +51,9 @@ enum : std::int16_t {
   // read answers end of file.
   kStovikNoRowThere = 2,
   kStovikMoveFailed = 1,  // MoveToPreviousRow: the file refused the position
+  // MoveToPreviousRow before row 1 (the file and user headers are no row);
+  // the position stays where it was.
+  kStovikNoPreviousRow = 1,
   kStovikMoveNoFile = 2,  // MoveToPreviousRow
 };
 
@@ -117,11 +129,15 @@ class TC_Stovik {
   TC_Stovik& operator=(const TC_Stovik&) = delete;
 
   std::int16_t CreateNewFile();
-  std::int16_t OpenExistingFile();
+  std::int16_t OpenExistingFile() { return Open(true); }
   std::int16_t Failed() const { return failed_; }
-  // The file is open and its length agrees with its header: it may be
-  // written. A file that is not usable, or is damaged, is only read.
+  // The file is open and not damaged: it may be written. A file that is not
+  // usable, or is damaged, is only read.
   bool Writable() const { return file_.IsOpen() && !damaged_; }
+  // Read only: the file is damaged, its torn tail could not be cut off
+  // (OpenExistingFile says which), or a failed change could not be taken back.
+  // The database's window tells the user so.
+  bool Damaged() const { return damaged_; }
   std::string GetFilename() const { return path_; }
   std::string GetBackupFilename() const { return backupPath_; }
   std::int16_t RowLength() const { return static_cast<std::int16_t>(header_.recordLength + 6); }
@@ -158,7 +174,13 @@ class TC_Stovik {
   std::int16_t Import(TWindow* parent, TC_DbRowBase* row, TS_DBImportExport* table);
 
  private:
+  // OpenExistingFile; a repaired file is opened again without another repair.
+  std::int16_t Open(bool mayRepair);
   std::int64_t RowStart(std::int32_t n) const;
+  // The file's length disagrees with its header: a torn tail is cut off behind
+  // the last complete row (the file as it was becomes the backup). Answers
+  // kStovikRead when the file now agrees with its header.
+  std::int16_t RepairTornTail();
   // Writes a new file beside this one with fill, then puts it in place and
   // keeps this file as the backup. Answers as Consolidate.
   std::int16_t ReplaceFile(const std::function<bool(TC_Stovik& fresh)>& fill);
@@ -177,7 +199,8 @@ class TC_Stovik {
   // The same paths on the host file system.
   std::string hostPath_;
   std::string hostBackupPath_;
-  // The file's length disagrees with its header: read, never written.
+  // The file's length disagrees with its header and it was not repaired:
+  // read, never written.
   bool damaged_ = false;
   // The position is on the row the work row holds (a read, append or write
   // put it there); DeleteCurrent needs it.

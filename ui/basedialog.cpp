@@ -12,6 +12,7 @@
 namespace {
 
 constexpr std::size_t kClassNameBytes = 50;  // at most 49 characters read back
+constexpr UINT kPlacementBytes = 22;  // the length a window placement says it has
 
 // A signed 16-bit value of the placement, widened to 32 bits on the stream.
 DWORD Signed(int value) { return static_cast<DWORD>(static_cast<LONG>(static_cast<INT16>(value))); }
@@ -108,8 +109,9 @@ int TCBaseDialog::RestoreParams(ipstream& is) {
   wp.rcNormalPosition.top = Signed(is.readWord());
   wp.rcNormalPosition.right = Signed(is.readWord());
   wp.rcNormalPosition.bottom = Signed(is.readWord());
-  // A record cut short is not applied: the window stays where it is.
-  if (is.bad()) return 0;
+  // A record cut short, of another length or with a show command no window
+  // knows is not applied: the window stays where it is.
+  if (is.bad() || wp.length != kPlacementBytes || wp.showCmd > SW_RESTORE) return 0;
   SetWindowPlacement(HWindow, &wp);
   Show(SW_SHOW);
   if (!icon_) icon_ = LoadIcon();

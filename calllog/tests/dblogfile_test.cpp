@@ -198,6 +198,29 @@ TEST_F(DbLogFileTest, AnImportBringsOnlyEmptyRecords) {
   EXPECT_EQ(Log(), FixtureBytes("logfile2-two-empty-rows.log"));
 }
 
+// A crash while a call was appended leaves part of its record behind: the
+// log is cut back to its complete records when it is opened, the file as it
+// was kept as logfile2.bak, and the next call is logged with the next number.
+TEST_F(DbLogFileTest, ACallIsLoggedAfterAnAppendCutOffByACrash) {
+  PutLog("logfile2-truncated-last-record.log");
+  Open();
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"1 Anna Berg"}));
+  TC_LogFileRow call = GateCall();
+  EXPECT_EQ(log.DbAppend(&call), 0);
+  EXPECT_EQ(call.AsString(TC_LogFileRow::kId), "2");
+  EXPECT_EQ(Listed(), (std::vector<std::string>{"1 Anna Berg", "2 Pförtner"}));
+  log.DbClose();
+  EXPECT_EQ(Log(), FixtureBytes("logfile2-two-calls.log"));
+  EXPECT_EQ(telva::TestDesktop::ReadFile(SuitePath("logfile2.bak")), FixtureBytes("logfile2-truncated-last-record.log"));
+
+  // Opening again finds a sound log: nothing more is repaired or said.
+  const std::size_t said = desk.DebugLines().size();
+  Open();
+  EXPECT_EQ(Listed().size(), 2u);
+  log.DbClose();
+  EXPECT_EQ(desk.DebugLines().size(), said);
+}
+
 TEST_F(DbLogFileTest, DamagedOrForeignFilesAnswerCodesAndStayUnchanged) {
   struct Case {
     const char* fixture;
@@ -205,7 +228,7 @@ TEST_F(DbLogFileTest, DamagedOrForeignFilesAnswerCodesAndStayUnchanged) {
     int append;
   };
   const Case cases[] = {
-      {"logfile2-truncated-last-record.log", 1, 3},  // read only: its length disagrees with its header
+      {"logfile2-record-out-of-place.log", 2, 3},  // read only: a record not where its number puts it
       {"logfile2-other-record-length.log", 0, 1},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,6 @@
 // Tests of CSV export and import: the line format, the answers, the messages and the database afterwards.
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -137,6 +139,66 @@ TEST_F(CsvTest, ExportLineTable) {
     EXPECT_EQ(in.RowOperation(kCsvFormat, &back), 0) << c.name;
     EXPECT_EQ(back.Name(), c.name);
     EXPECT_EQ(back.Number(), c.number);
+  }
+}
+
+// Three texts of up to 39 characters, wide enough for the awkward values.
+class TextRow final : public TC_DbRowBase {
+ public:
+  TextRow() { std::memset(body_, 0, sizeof body_); }
+  char* Get() const override { return body_; }
+  std::int16_t GetNumberOfEntries() const override { return 3; }
+  char* GetEntry(int n) const override { return n >= 0 && n < 3 ? body_ + 40 * n : nullptr; }
+  std::int16_t GetSizeOfEntry(int n) const override { return n >= 0 && n < 3 ? 40 : 0; }
+  std::string AsString(int n) const override { return TextOfEntry(GetEntry(n), GetSizeOfEntry(n)); }
+  void InString(int n, const std::string& text) override { StoreTextEntry(GetEntry(n), GetSizeOfEntry(n), text); }
+
+ private:
+  mutable char body_[120];
+};
+
+// Export then import gives back every value, in every column, whatever the
+// separator: CR and LF come back as the blanks they are written as.
+TEST_F(CsvTest, EveryValueComesBackFromItsLine) {
+  TS_DBImportExport columns[] = {{"A", 0}, {"B", 1}, {"C", 2}, {"", -1}};
+  const std::vector<std::string> values = {
+      "plain", "", "x", "\n\"x", "\r\"x", "\n", "\r\n", "x\r\ny", "\"", "\"\"", "\"x\"", "\"x", "x\"",
+      "a\";b", "a\"\";b", "\"a;\"", "a;b", ";", "; ", " ;", " ; ", "a ; b", "a ;", "; b", " lead",
+      "trail ", "  both  ", " ", "   ", "a , b", "a,b", ",", "a||b", "|", "a | b", "\" ; \"", "a\" ; \"b",
+      "\"Bo\" X", "\t", "x\ty",
+  };
+  // sList as win.ini holds it: quotes keep blanks at its ends.
+  const char* separators[] = {";", ",", "||", "\"; \"", "\" ;\"", "\" ; \"", "\" \"", "a b"};
+  for (const char* separator : separators) {
+    SetListSeparator(separator);
+    std::vector<std::vector<std::string>> rows;
+    for (const std::string& value : values)
+      for (int column = 0; column < 3; ++column) {
+        std::vector<std::string> row = {"N", "", "end"};
+        row[static_cast<std::size_t>(column)] = value;
+        rows.push_back(row);
+      }
+    {
+      TC_ExportFile out(Work() + "/round.csv", columns);
+      for (const auto& texts : rows) {
+        TextRow row;
+        for (int n = 0; n < 3; ++n) row.InString(n, texts[static_cast<std::size_t>(n)]);
+        ASSERT_EQ(out.RowOperation(kCsvFormat, &row), 0);
+      }
+    }
+    TC_ImportFile in(Work() + "/round.csv", columns);
+    for (const auto& texts : rows) {
+      TextRow row;
+      ASSERT_EQ(in.RowOperation(kCsvFormat, &row), 0)
+          << separator << " [" << texts[0] << "|" << texts[1] << "|" << texts[2] << "]";
+      for (int n = 0; n < 3; ++n) {
+        std::string expected = texts[static_cast<std::size_t>(n)];
+        std::replace(expected.begin(), expected.end(), '\r', ' ');
+        std::replace(expected.begin(), expected.end(), '\n', ' ');
+        EXPECT_EQ(row.AsString(n), expected) << "separator [" << separator << "] column " << n;
+      }
+    }
+    EXPECT_TRUE(in.AtEnd()) << separator;
   }
 }
 
@@ -333,12 +395,12 @@ TEST_F(CsvTest, ImportThatCannotBeWrittenKeepsTheDatabase) {
 }
 
 TEST_F(CsvTest, ImportIntoADamagedDatabaseIsRefused) {
-  auto db = OpenFixture("truncated-last-record.db");
+  auto db = OpenFixture("row-out-of-place.db");
   PutFixture("two-rows.csv", "in.csv");
   Choose("in.csv");
   EXPECT_EQ(Import(*db), kStovikNotReplaced);
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Import failed"}));
-  EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("truncated-last-record.db"));
+  EXPECT_EQ(ReadBytes(Host("test.db")), Fixture("row-out-of-place.db"));
 }
 
 // The dialog may leave another current directory behind; both operations put

@@ -1,4 +1,6 @@
 // Tests of the database kernel: the file layout and every operation with its answers.
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 
 #include "db/stovik.h"
@@ -295,11 +297,72 @@ TEST_F(StovikTest, CompareRowsTable) {
 TEST_F(StovikTest, MoveToPreviousRow) {
   auto db = OpenFixture("three-rows.db");
   ASSERT_EQ(db->ReadIsn(1), 0);
-  EXPECT_EQ(db->MoveToPreviousRow(), 1);  // nothing before row 1 but the header
+  EXPECT_EQ(db->MoveToPreviousRow(), kStovikNoPreviousRow);  // nothing before row 1 but the header
   ASSERT_EQ(db->ReadIsn(3), 0);
   EXPECT_EQ(db->MoveToPreviousRow(), 0);
   EXPECT_EQ(db->ReadCurrent(), 0);
   EXPECT_EQ(work.Name(), "Bert");
+}
+
+// A record and a user header of any length, to put row 1 anywhere behind the headers.
+class SizedRow final : public TC_UserHeaderBase {
+ public:
+  explicit SizedRow(int bytes) : body_(static_cast<std::size_t>(bytes), '\0') {}
+  char* Get() const override { return body_.data(); }
+  std::int16_t GetNumberOfEntries() const override { return 1; }
+  char* GetEntry(int n) const override { return n == 0 ? body_.data() : nullptr; }
+  std::int16_t GetSizeOfEntry(int n) const override { return n == 0 ? static_cast<std::int16_t>(body_.size()) : 0; }
+  std::string AsString(int n) const override { return TextOfEntry(GetEntry(n), GetSizeOfEntry(n)); }
+  void InString(int n, const std::string& text) override { StoreTextEntry(GetEntry(n), GetSizeOfEntry(n), text); }
+
+ private:
+  mutable std::string body_;
+};
+
+// Before row 1 there is no row, however far the headers reach: the position
+// stays on row 1, and what is read and written there is row 1.
+TEST_F(StovikTest, NoRowBeforeRowOneWhateverTheUserHeaderLength) {
+  const int recordLengths[] = {16, 122};  // rows of 22 and of 128 bytes
+  const int userHeaderLengths[] = {0, 1, 10, 11, 15, 16, 17, 116, 117, 120, 126, 127, 128, 200};
+  for (const int record : recordLengths) {
+    for (const int length : userHeaderLengths) {
+      const std::string what = std::to_string(record) + "/" + std::to_string(length);
+      std::filesystem::remove(Host("sized.db"));
+      SizedRow header(length);
+      for (int i = 0; i < length; ++i) header.Get()[i] = static_cast<char>('A' + i % 26);
+      SizedRow row(record), other(record);
+      TC_Stovik db("", "sized.db", &row, &other, &header);
+      if (length > 127) {  // the stored length is a signed byte
+        EXPECT_FALSE(std::filesystem::exists(Host("sized.db"))) << what;
+        EXPECT_EQ(db.MoveToPreviousRow(), kStovikMoveNoFile) << what;
+        continue;
+      }
+      SizedRow first(record), second(record);
+      first.InString(0, "first");
+      second.InString(0, "second");
+      ASSERT_EQ(db.Append(&first), kStovikChanged) << what;
+      ASSERT_EQ(db.Append(&second), kStovikChanged) << what;
+      const auto before = FileBytes("sized.db");
+
+      ASSERT_EQ(db.ReadIsn(1), kStovikRead) << what;
+      EXPECT_EQ(db.MoveToPreviousRow(), kStovikNoPreviousRow) << what;
+      EXPECT_EQ(db.ReadCurrent(), kStovikRead) << what;
+      EXPECT_EQ(row.Isn(), 1) << what;
+      EXPECT_EQ(row.AsString(0), "first") << what;
+      EXPECT_EQ(db.Write(&first), kStovikChanged) << what;
+      EXPECT_EQ(db.GetCurrentIsn(), 1) << what;
+      EXPECT_EQ(FileBytes("sized.db"), before) << what;
+
+      // From row 2 one step back is row 1, from there none.
+      ASSERT_EQ(db.ReadIsn(2), kStovikRead) << what;
+      EXPECT_EQ(db.MoveToPreviousRow(), kStovikPositioned) << what;
+      EXPECT_EQ(db.ReadCurrent(), kStovikRead) << what;
+      EXPECT_EQ(row.Isn(), 1) << what;
+      EXPECT_EQ(db.MoveToPreviousRow(), kStovikNoPreviousRow) << what;
+      EXPECT_EQ(db.ReadCurrent(), kStovikRead) << what;
+      EXPECT_EQ(row.Isn(), 1) << what;
+    }
+  }
 }
 
 TEST_F(StovikTest, ConsolidateRenumbersAndKeepsTheBackup) {
@@ -425,15 +488,15 @@ TEST_F(StovikTest, BadFilesTable) {
       {"random-bytes.db", kStovikNotUsable, {}, kStovikRowHeaderShort, 1},
       {"other-record-length.db", kStovikNotUsable, {}, kStovikRowHeaderShort, 1},
       {"negative-user-header-length.db", kStovikNotUsable, {}, kStovikRowHeaderShort, 1},
-      {"truncated-last-record.db", 0, {"Anna#1", "Bert#2"}, kStovikRecordShort, 3},
-      {"short-last-row-header.db", 0, {"Anna#1", "Bert#2"}, kStovikRowHeaderShort, 3},
-      {"row-count-beyond-file.db", 0, {"Anna#1", "Bert#2", "Cleo#3"}, kStovikEndOfFile, 3},
-      {"row-beyond-row-count.db", 0, {"Anna#1", "Bert#2", "Cleo#3"}, kStovikEndOfFile, 3},
+      // Damaged before the tail: read only.
+      {"row-out-of-place.db", kStovikDamaged, {"Anna#1", "Bert#5"}, kStovikRecordShort, kStovikNotChanged},
+      {"bad-deleted-flag.db", kStovikDamaged, {"Anna#1", "Cleo#3"}, kStovikEndOfFile, kStovikNotChanged},
   };
   for (const auto& c : cases) {
     auto db = OpenFixture(c.fixture);
+    EXPECT_EQ(db->Failed(), c.live.empty() ? 1 : 0) << c.fixture;
+    EXPECT_EQ(db->Damaged(), c.open == kStovikDamaged) << c.fixture;
     EXPECT_EQ(db->OpenExistingFile(), c.open) << c.fixture;
-    EXPECT_EQ(db->Failed(), c.open == 0 ? 0 : 1) << c.fixture;
 
     std::vector<std::string> live;
     auto code = db->ReadIsn(1);
@@ -454,6 +517,146 @@ TEST_F(StovikTest, BadFilesTable) {
     EXPECT_EQ(db->Clear(), kStovikNotUsable) << c.fixture;
     EXPECT_EQ(FileBytes(), Fixture(c.fixture)) << c.fixture;
     EXPECT_EQ(Files(), (std::vector<std::string>{"test.db"})) << c.fixture;
+  }
+}
+
+// three-rows.db cut back to its first n rows, its header counting them.
+std::vector<char> FirstRowsOfThree(int n) {
+  std::vector<char> bytes = Fixture("three-rows.db");
+  bytes.resize(11 + static_cast<std::size_t>(n) * 22);
+  bytes[0] = static_cast<char>(n);
+  return bytes;
+}
+
+int TornTailLines(const std::vector<std::string>& lines) {
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("torn tail") != std::string::npos;
+  }));
+}
+
+// A file whose only fault is its tail is cut back to its complete rows on
+// opening; the file as it was is the backup, and from then on it is a sound
+// database.
+TEST_F(StovikTest, TornTailsAreCutOffOnOpening) {
+  struct Case {
+    const char* fixture;
+    int rows;  // complete rows
+  };
+  const Case cases[] = {
+      {"truncated-last-record.db", 2},
+      {"short-last-row-header.db", 2},
+      {"row-count-beyond-file.db", 3},
+      {"row-beyond-row-count.db", 3},
+  };
+  const std::vector<std::string> names = {"Anna#1", "Bert#2", "Cleo#3"};
+  for (const auto& c : cases) {
+    std::filesystem::remove(Host("test.bak"));
+    const std::size_t said = desk.DebugLines().size();
+    auto db = OpenFixture(c.fixture);
+    EXPECT_EQ(db->Failed(), 0) << c.fixture;
+    EXPECT_FALSE(db->Damaged()) << c.fixture;
+    EXPECT_EQ(db->GetNumberOfRows(), c.rows) << c.fixture;
+    EXPECT_EQ(FileBytes(), FirstRowsOfThree(c.rows)) << c.fixture;
+    EXPECT_EQ(FileBytes("test.bak"), Fixture(c.fixture)) << c.fixture;
+    EXPECT_EQ(LiveNames(*db), std::vector<std::string>(names.begin(), names.begin() + c.rows)) << c.fixture;
+    const std::vector<std::string> lines(desk.DebugLines().begin() + static_cast<std::ptrdiff_t>(said),
+                                         desk.DebugLines().end());
+    EXPECT_EQ(TornTailLines(lines), 1) << c.fixture;
+
+    // Sound now: opening again repairs nothing, and every change works.
+    EXPECT_EQ(db->OpenExistingFile(), kStovikRead) << c.fixture;
+    TestRow dora("Dora", "444", 0);
+    EXPECT_EQ(db->Append(&dora), kStovikChanged) << c.fixture;
+    EXPECT_EQ(dora.Isn(), c.rows + 1) << c.fixture;
+    ASSERT_EQ(db->ReadIsn(1), kStovikRead) << c.fixture;
+    EXPECT_EQ(db->DeleteCurrent(), kStovikChanged) << c.fixture;
+    EXPECT_EQ(db->Consolidate(), kStovikRead) << c.fixture;
+    EXPECT_EQ(db->GetNumberOfRows(), c.rows) << c.fixture;
+    EXPECT_EQ(TornTailLines(desk.DebugLines()), static_cast<int>(&c - cases) + 1) << c.fixture;
+  }
+}
+
+// No room for the repaired file: the torn file stays as it was, read only,
+// and the next opening with room repairs it.
+TEST_F(StovikTest, ATornTailThatCannotBeCutOffLeavesTheFileReadOnly) {
+  PutFixture("truncated-last-record.db", "test.db");
+  {
+    FileSizeLimit full(30);  // smaller than the file
+    auto db = Open();
+    EXPECT_TRUE(db->Damaged());
+    EXPECT_EQ(db->Failed(), 0);
+    EXPECT_EQ(db->OpenExistingFile(), kStovikNotRepaired);
+    EXPECT_EQ(LiveNames(*db), (std::vector<std::string>{"Anna#1", "Bert#2"}));
+    TestRow dora("Dora", "444", 0);
+    EXPECT_EQ(db->Append(&dora), kStovikNotChanged);
+    EXPECT_EQ(db->Consolidate(), kStovikNotUsable);
+  }
+  EXPECT_EQ(FileBytes(), Fixture("truncated-last-record.db"));
+  EXPECT_EQ(Files(), (std::vector<std::string>{"test.db"}));
+
+  auto db = Open();
+  EXPECT_FALSE(db->Damaged());
+  EXPECT_EQ(FileBytes(), FirstRowsOfThree(2));
+  EXPECT_EQ(FileBytes("test.bak"), Fixture("truncated-last-record.db"));
+}
+
+// A crash inside an append, at every byte of its writes: the row goes out
+// first, the header behind it. Whatever part reached the file, it opens with
+// every row completed before and, once the row is whole, with that row too;
+// later appends work.
+TEST_F(StovikTest, AnAppendCutOffAtAnyByteLeavesAnOpenableDatabase) {
+  for (const char* fixture : {"three-rows.db", "three-rows-last-deleted.db", "empty.db", "user-header.db"}) {
+    // The append itself, to learn which bytes it writes.
+    const std::vector<char> before = Fixture(fixture);
+    PutFixture(fixture, "test.db");
+    std::vector<std::string> liveBefore;
+    {
+      auto db = Open();
+      liveBefore = LiveNames(*db);
+      TestRow dora("Dora", "444", 0);
+      ASSERT_EQ(db->Append(&dora), kStovikChanged);
+    }
+    const std::vector<char> after = FileBytes();
+    ASSERT_EQ(after.size(), before.size() + 22);
+    const std::vector<char> newRow(after.begin() + static_cast<std::ptrdiff_t>(before.size()), after.end());
+    const std::vector<char> newHeader(after.begin(), after.begin() + 11);
+    const int rowsBefore = before[0];
+
+    // Every prefix of the write stream: row bytes, then header bytes.
+    for (std::size_t cut = 0; cut <= newRow.size() + newHeader.size(); ++cut) {
+      const std::string what = std::string(fixture) + " cut after " + std::to_string(cut);
+      std::vector<char> torn = before;
+      const std::size_t rowPart = std::min(cut, newRow.size());
+      torn.insert(torn.end(), newRow.begin(), newRow.begin() + static_cast<std::ptrdiff_t>(rowPart));
+      if (cut > newRow.size()) std::copy_n(newHeader.begin(), cut - newRow.size(), torn.begin());
+      std::filesystem::remove(Host("test.bak"));
+      WriteBytes(Host("test.db"), torn);
+
+      const bool whole = rowPart == newRow.size();
+      const bool sound = torn == before || torn == after;
+      const int rows = rowsBefore + (whole ? 1 : 0);
+      auto db = Open();
+      EXPECT_FALSE(db->Damaged()) << what;
+      EXPECT_EQ(db->GetNumberOfRows(), rows) << what;
+      EXPECT_EQ(FileBytes(), whole ? after : before) << what;
+      if (sound) {
+        EXPECT_FALSE(std::filesystem::exists(Host("test.bak"))) << what;
+      } else {
+        EXPECT_EQ(FileBytes("test.bak"), torn) << what;
+      }
+      std::vector<std::string> expected = liveBefore;
+      if (whole) expected.push_back("Dora#" + std::to_string(rows));
+      EXPECT_EQ(LiveNames(*db), expected) << what;
+
+      TestRow emil("Emil", "555", 1);
+      EXPECT_EQ(db->Append(&emil), kStovikChanged) << what;
+      EXPECT_EQ(emil.Isn(), rows + 1) << what;
+      db.reset();
+      expected.push_back("Emil#" + std::to_string(rows + 1));
+      auto again = Open();
+      EXPECT_EQ(LiveNames(*again), expected) << what;
+      EXPECT_EQ(FileBytes().size(), before.size() + (whole ? 44u : 22u)) << what;
+    }
   }
 }
 

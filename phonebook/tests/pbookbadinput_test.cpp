@@ -16,7 +16,7 @@ TEST_F(PBookViewTest, AFileThatCannotBeTrustedIsShownAsAnErrorAndNeverWritten) {
     const char* fixture;
     std::size_t lines;  // what can still be read
   } cases[] = {
-      {"pbook-truncated-last-row.db", 2},
+      {"pbook-row-out-of-place.db", 2},  // damaged inside: read only
       {"pbook-short-header.db", 0},
       {"pbook-other-record-length.db", 0},
       {"pbook-garbage.db", 0},
@@ -53,6 +53,17 @@ TEST_F(PBookViewTest, AFileThatCannotBeTrustedIsShownAsAnErrorAndNeverWritten) {
     Press(IDCANCEL);
     TakeBoxes();
   }
+}
+
+TEST_F(PBookViewTest, ACutFileIsCutBackToItsWholeEntriesAndTheFileAsItWasKept) {
+  PutBook("pbook-truncated-last-row.db");
+  Open();
+  EXPECT_TRUE(TakeBoxes().empty());
+  EXPECT_EQ(Lines(), (std::vector<std::string>{kThreeLines[0], kThreeLines[1]}));
+  EXPECT_EQ(telva::TestDesktop::ReadFile(SuitePath("pbook.bak")), FixtureBytes("pbook-truncated-last-row.db"));
+  // The book is whole again: the next entry goes in as record 3.
+  OfferFromCallNote(Number("Dora Ernst", "49", "30", "123456"));
+  EXPECT_EQ(RecordNumbers().back(), 3);
 }
 
 // pbook.db with n entries whose names do not come in sort order.

@@ -172,6 +172,41 @@ TEST_F(PBookDbTest, AFailedInsertLeavesNoCurrentRecordAndTheFileAsItWas) {
   EXPECT_EQ(Book(), FixtureBytes("pbook-three-entries.db"));
 }
 
+// A phone book whose only fault is its tail (an insert cut off by a crash, or
+// a header that counts rows it does not hold) is cut back to its complete rows
+// on opening, the file as it was kept as pbook.bak; then it takes inserts and
+// deletes again.
+TEST_F(PBookDbTest, ATornTailIsCutOffOnOpening) {
+  const std::string three = FixtureBytes("pbook-three-entries.db");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::size_t entries;
+  };
+  std::string counting100 = three;
+  counting100[0] = 100;
+  const Case cases[] = {
+      {"cut by 10 bytes", three.substr(0, three.size() - 10), 2},
+      {"grown by 3 bytes", three + "xyz", 3},
+      {"counting 100 rows", counting100, 3},
+      {"cut inside the last row header", three.substr(0, 11 + 2 * 128 + 3), 2},
+  };
+  for (const Case& c : cases) {
+    telva::TestDesktop::WriteFile(SuitePath("pbook.db"), c.bytes);
+    db.DbOpen();
+    EXPECT_EQ(Entries().size(), c.entries) << c.what;
+    EXPECT_EQ(db.DbInsert(Anna()), 0) << c.what;
+    EXPECT_EQ(db.GetCurrentIsn(), static_cast<LONG>(c.entries + 1)) << c.what;
+    EXPECT_EQ(db.Delete(1), 1) << c.what;
+    db.DbClose();
+    EXPECT_EQ(telva::TestDesktop::ReadFile(SuitePath("pbook.bak")), c.bytes) << c.what;
+    EXPECT_EQ(Book().size(), 11 + (c.entries + 1) * 128) << c.what;
+    db.DbOpen();
+    EXPECT_EQ(Entries().size(), c.entries) << c.what;  // one inserted, one deleted
+    db.DbClose();
+  }
+}
+
 // Files that are not a whole phone book: whatever is readable is read, nothing is written.
 TEST_F(PBookDbTest, DamagedOrForeignFilesAnswerCodesAndStayUnchanged) {
   struct Case {
@@ -181,7 +216,7 @@ TEST_F(PBookDbTest, DamagedOrForeignFilesAnswerCodesAndStayUnchanged) {
     int deleteFirst;
   };
   const Case cases[] = {
-      {"pbook-truncated-last-row.db", 2, 3, 0},  // read only: its length disagrees with its header
+      {"pbook-row-out-of-place.db", 2, 3, 0},  // read only: a row not where its number puts it
       {"pbook-other-record-length.db", 0, 1, 0},
       {"pbook-short-header.db", 0, 1, 0},
   };

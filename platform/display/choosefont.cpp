@@ -1,7 +1,7 @@
 // The font dialog: Qt's font dialog filling the caller's LOGFONT, or the stand-in tests set.
 #include "platform/display/commdlg.h"
 
-#include "platform/display/private/display.h"
+#include "platform/display/private/widgets.h"
 #include "platform/kernel/kernel.h"
 #include "platform/display/private/qtdialog.h"
 

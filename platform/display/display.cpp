@@ -1,8 +1,9 @@
 // The display on Qt: a widget per window, input turned into queued messages, backing images shown.
-#include "platform/display/private/display.h"
+#include "platform/display/private/widgets.h"
 
 #include "platform/gdi/gdi.h"
 #include "platform/user/user.h"
+#include "platform/user/private/placement.h"
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
@@ -11,7 +12,10 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPalette>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QWidget>
 
@@ -143,7 +147,9 @@ bool TranslateInput(QWidget* widget, QEvent* event) {
         SetKeyDown(vk, press);
         LPARAM l = 1 | (e->isAutoRepeat() ? (1L << 30) : 0) | (press ? 0 : (3L << 30)) | (alt ? (1L << 29) : 0);
         if (e->key() == Qt::Key_Backtab) SetKeyDown(VK_SHIFT, true);
-        UINT msg = press ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+        // F10 is a system key too: it opens the menu bar.
+        bool system = alt || vk == VK_F1 + 9;
+        UINT msg = press ? (system ? WM_SYSKEYDOWN : WM_KEYDOWN) : (system ? WM_SYSKEYUP : WM_KEYUP);
         PostInput(target, msg, static_cast<WPARAM>(vk), l);
       }
       if (press && alt && vk != VK_MENU && !e->text().isEmpty()) {
@@ -206,14 +212,17 @@ class PaintedWidget : public QWidget {
     Window* w = FindWindowObject(hwnd);
     if (!w || parentWidget() || !isVisible()) return;
     QRect g = geometry();
-    RECT r{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    // An empty window's widget is one pixel: that is still the empty window.
+    int width = g.width() == 1 && w->rect.right == w->rect.left ? 0 : g.width();
+    int height = g.height() == 1 && w->rect.bottom == w->rect.top ? 0 : g.height();
+    RECT r{g.x(), g.y(), g.x() + width, g.y() + height};
     if (EqualRect(&r, &w->rect)) return;
     bool sized = (r.right - r.left) != (w->rect.right - w->rect.left) ||
                  (r.bottom - r.top) != (w->rect.bottom - w->rect.top);
     w->rect = r;
     if (sized) {
       DisplayGeometry(w);
-      PostMessage(hwnd, WM_SIZE, 0, MAKELPARAM(g.width(), g.height()));
+      PostMessage(hwnd, WM_SIZE, 0, MAKELPARAM(width, height));
       InvalidateRect(hwnd, nullptr, TRUE);
     } else {
       PostMessage(hwnd, WM_MOVE, 0, MAKELPARAM(g.x(), g.y()));
@@ -360,8 +369,9 @@ void DisplayShown(Window* w) {
 
 void DisplayGeometry(Window* w) {
   if (!w->display) return;
-  int width = std::max(w->rect.right - w->rect.left, 0);
-  int height = std::max(w->rect.bottom - w->rect.top, 0);
+  // The window table keeps sizes sane; the image never trusts that alone.
+  int width = std::clamp(w->rect.right - w->rect.left, 0, kMaxWindowExtent);
+  int height = std::clamp(w->rect.bottom - w->rect.top, 0, kMaxWindowExtent);
   if (QWidget* widget = w->display->widget) {
     if (!widget->isMaximized() && !widget->isMinimized())
       widget->setGeometry(w->rect.left, w->rect.top, std::max(width, 1), std::max(height, 1));
@@ -380,8 +390,69 @@ void DisplayTitle(Window* w) {
   if (w->display && w->display->widget) w->display->widget->setWindowTitle(QString::fromStdString(w->title));
 }
 
+namespace {
+
+// A top-level window is a Qt child of its owner's widget, but only its own
+// state greys it: Qt would pass a disabled owner (a modal loop's) on to it.
+void KeepOwnedWindowsOwnState(QWidget* widget) {
+  for (QWidget* inner : widget->findChildren<QWidget*>()) {
+    if (!inner->isWindow()) continue;
+    Window* owned = FindWindowObject(WindowOfWidget(inner));
+    if (owned && owned->display && owned->display->widget == inner) inner->setEnabled(owned->enabled);
+  }
+}
+
+}  // namespace
+
 void DisplayEnabled(Window* w) {
-  if (w->display && w->display->widget) w->display->widget->setEnabled(w->enabled);
+  if (!w->display || !w->display->widget) return;
+  w->display->widget->setEnabled(w->enabled);
+  KeepOwnedWindowsOwnState(w->display->widget);
+}
+
+bool DisplayShows(HWND hwnd) {
+  QWidget* widget = WidgetOf(hwnd);
+  return widget && widget->isVisible();
+}
+
+bool DisplayShowsEnabled(HWND hwnd) {
+  QWidget* widget = WidgetOf(hwnd);
+  return widget && widget->isEnabled();
+}
+
+SIZE DisplayImageSize(HWND hwnd) {
+  Window* w = FindWindowObject(hwnd);
+  if (!w || !w->display || w->display->image.isNull()) return SIZE{0, 0};
+  return SIZE{w->display->image.width(), w->display->image.height()};
+}
+
+void DisplayWithoutActivating(HWND hwnd) {
+  if (QWidget* widget = WidgetOf(hwnd)) {
+    widget->setAttribute(Qt::WA_ShowWithoutActivating);
+    widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+  }
+}
+
+void DisplayUseSystemLook() {
+  if (!qApp) return;
+  if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
+  auto qt = [](int index) {
+    COLORREF c = GetSysColor(index);
+    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
+  };
+  QPalette p = QApplication::style()->standardPalette();
+  p.setColor(QPalette::Window, qt(COLOR_BTNFACE));
+  p.setColor(QPalette::Button, qt(COLOR_BTNFACE));
+  p.setColor(QPalette::Base, qt(COLOR_WINDOW));
+  p.setColor(QPalette::Text, qt(COLOR_WINDOWTEXT));
+  p.setColor(QPalette::WindowText, qt(COLOR_WINDOWTEXT));
+  p.setColor(QPalette::ButtonText, qt(COLOR_BTNTEXT));
+  p.setColor(QPalette::Highlight, qt(COLOR_HIGHLIGHT));
+  p.setColor(QPalette::HighlightedText, qt(COLOR_HIGHLIGHTTEXT));
+  p.setColor(QPalette::Disabled, QPalette::Text, qt(COLOR_GRAYTEXT));
+  p.setColor(QPalette::Disabled, QPalette::WindowText, qt(COLOR_GRAYTEXT));
+  p.setColor(QPalette::Disabled, QPalette::ButtonText, qt(COLOR_GRAYTEXT));
+  QApplication::setPalette(p);
 }
 
 void DisplayFocus(HWND hwnd) {
@@ -408,8 +479,8 @@ QImage* WindowImage(HWND hwnd) {
   if (!w || !w->display) return nullptr;
   QImage& image = w->display->image;
   if (image.isNull()) {
-    int width = std::max(w->rect.right - w->rect.left, 1);
-    int height = std::max(w->rect.bottom - w->rect.top, 1);
+    int width = std::clamp(w->rect.right - w->rect.left, 1, kMaxWindowExtent);
+    int height = std::clamp(w->rect.bottom - w->rect.top, 1, kMaxWindowExtent);
     image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(240, 240, 240));
   }

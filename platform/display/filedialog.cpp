@@ -1,7 +1,7 @@
 // File open and save dialogs: Qt's file dialog, or the stand-in tests set, with the checks and answers of the Win16 dialog.
 #include "platform/display/commdlg.h"
 
-#include "platform/display/private/display.h"
+#include "platform/display/private/widgets.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/paths.h"
 #include "platform/display/private/qtdialog.h"

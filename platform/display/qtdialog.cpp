@@ -1,7 +1,7 @@
 // Qt's dialogs run from a task: a wait that dispatches the task's messages until the dialog is closed.
 #include "platform/display/private/qtdialog.h"
 
-#include "platform/display/private/display.h"
+#include "platform/display/private/widgets.h"
 #include "platform/kernel/private/sessionstate.h"
 
 #include <QDialog>

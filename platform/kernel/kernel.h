@@ -97,6 +97,30 @@ std::string FormatStringV(std::size_t maxBytes, const char* format, std::va_list
 // Unicode-aware compare without regard to case (UTF-8 in).
 int lstrcmpi(LPCSTR a, LPCSTR b);
 bool EqualNoCase(std::string_view a, std::string_view b);
+// Upper-cased text; ß, which has no single capital, becomes "SS". Bytes that
+// are no UTF-8 stay as they are.
 std::string UpperCase(std::string_view text);
+std::string LowerCase(std::string_view text);
+
+// --- Unicode -------------------------------------------------------------------
+
+// Independent of the process's locale: the C.UTF-8 tables of the C library.
+
+// The code point that starts at text[pos] and, in *length, the bytes it takes
+// (at least 1 while pos is inside the text). A byte that starts no valid
+// sequence (a stray continuation, a cut or overlong sequence, a surrogate,
+// beyond U+10FFFF) answers U+FFFD for that one byte.
+char32_t DecodeUtf8(std::string_view text, std::size_t pos, std::size_t* length);
+// The code points of a text, each invalid byte as U+FFFD.
+std::u32string CodePointsOf(std::string_view text);
+// The UTF-8 bytes of a code point (U+FFFD for a surrogate or one past U+10FFFF).
+std::string EncodeUtf8(char32_t c);
+// Simple (one-to-one) case mappings of a code point.
+char32_t UpperChar(char32_t c);
+char32_t LowerChar(char32_t c);
+// Order of two texts without regard to case (each character upper-cased,
+// then lower-cased, and compared as a code point): -1, 0 or 1. Invalid bytes
+// compare by their value, after every character.
+int CompareTextNoCase(std::string_view a, std::string_view b);
 // Formats into buf as FormatText does, at most 1023 bytes as the original.
 int wsprintf(LPSTR buf, LPCSTR format, ...) __attribute__((format(printf, 2, 3)));

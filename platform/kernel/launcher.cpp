@@ -4,8 +4,11 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/paths.h"
 
+#include "platform/user/user.h"
+
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -14,9 +17,43 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 
 namespace telva {
 namespace {
+
+/*
+ * The person's desktop ends the session (logout, shutdown, Ctrl+C): that
+ * cannot be refused. A signal handler may only write to a pipe; a thread
+ * reads it and hands the end to the scheduler, which posts WM_ENDSESSION
+ * (wParam TRUE) to every top-level window, so that each program can close
+ * in its own order. A second signal ends the process at once.
+ */
+int g_endPipe[2] = {-1, -1};
+
+void OnEndSignal(int signal) {
+  ::signal(signal, SIG_DFL);
+  char one = 1;
+  (void)!write(g_endPipe[1], &one, 1);
+}
+
+void EndSessionFromDesktop() {
+  EnumWindows(
+      [](HWND hwnd, LPARAM) -> BOOL {
+        PostMessage(hwnd, WM_ENDSESSION, TRUE, 0);
+        return TRUE;
+      },
+      0);
+}
+
+void WatchEndSignals() {
+  if (pipe2(g_endPipe, O_CLOEXEC) != 0) return;
+  std::thread([] {
+    char byte;
+    while (read(g_endPipe[0], &byte, 1) == 1) RunOnSchedulerThread(EndSessionFromDesktop);
+  }).detach();
+  for (int signal : {SIGTERM, SIGHUP, SIGINT}) ::signal(signal, OnEndSignal);
+}
 
 int g_listenFd = -1;
 
@@ -153,6 +190,7 @@ int LaunchProgram(std::string_view program, int argc, char** argv) {
     EndSession();
     return 1;
   }
+  WatchEndSignals();
   code = RunSessionLoop();
   EndSession();
   return code;

@@ -279,6 +279,8 @@ void FreeLibrary(HINSTANCE handle) {
   Module* m = ByHandle(handle);
   if (!m || !m->dl || --m->loadCount > 0) return;
   void* dl = m->dl;
+  // A window left of the library's classes would call into code no longer there.
+  DestroyLibraryWindows(dl);
   if (m->declared) {
     Stop(m);
     m->dl = nullptr;

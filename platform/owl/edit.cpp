@@ -4,7 +4,6 @@
 #include "platform/user/clipboard.h"
 #include "platform/owl/validate.h"
 
-#include <QString>
 
 #include <cstring>
 #include <vector>
@@ -128,7 +127,7 @@ LRESULT TEdit::EvChar(WPARAM wParam, LPARAM lParam) {
   bool control = GetKeyState(VK_CONTROL) < 0;
   if (validator_ && c >= 0x20 && c != 0x7F && !control &&
       !(::GetWindowLong(HWindow, GWL_STYLE) & ES_READONLY)) {
-    std::string typed = QString::fromUcs4(&c, 1).toStdString();
+    std::string typed = EncodeUtf8(c);
     std::string after = WithSelectionReplacedBy(typed);
     std::vector<char> buf(after.begin(), after.end());
     buf.resize(after.size() + TextLen + 2, '\0');  // room for a validator that fills in

@@ -1,8 +1,7 @@
 // Class library validators: character sets with ranges, and the filter validator that checks each character.
 #include "platform/owl/validate.h"
 
-#include <QList>
-#include <QString>
+#include "platform/kernel/kernel.h"
 
 #include <algorithm>
 
@@ -11,7 +10,7 @@ namespace {
 std::vector<char32_t> CharsOf(const char* text) {
   std::vector<char32_t> out;
   if (!text) return out;
-  for (char32_t c : QString::fromUtf8(text).toUcs4()) out.push_back(c);
+  for (char32_t c : CodePointsOf(text)) out.push_back(c);
   return out;
 }
 

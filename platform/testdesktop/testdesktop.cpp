@@ -2,7 +2,7 @@
 #include "platform/testdesktop/testdesktop.h"
 
 #include "platform/user/controls/controls.h"
-#include "platform/display/private/display.h"
+#include "platform/display/private/widgets.h"
 #include "platform/user/menu.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/private/sessionstate.h"
@@ -322,10 +322,11 @@ void TestDesktop::PickMenuItem(HWND popup, int position) {
   MouseUp(popup, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
-bool TestDesktop::Shows(HWND hwnd) {
-  QWidget* w = WidgetOf(hwnd);
-  return w && w->isVisible();
-}
+bool TestDesktop::Shows(HWND hwnd) { return DisplayShows(hwnd); }
+
+bool TestDesktop::LooksEnabled(HWND hwnd) { return DisplayShowsEnabled(hwnd); }
+
+SIZE TestDesktop::BackingSize(HWND hwnd) { return DisplayImageSize(hwnd); }
 
 std::string TestDesktop::DesktopClipboard() { return QGuiApplication::clipboard()->text().toStdString(); }
 

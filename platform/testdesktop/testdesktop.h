@@ -114,6 +114,10 @@ class TestDesktop : public SessionObserver {
   static std::string Text(HWND hwnd);
   // Whether the window can be seen on the screen (its widget shows).
   static bool Shows(HWND hwnd);
+  // Whether the screen draws the window enabled (its texts and frames not greyed).
+  static bool LooksEnabled(HWND hwnd);
+  // The size of the image the window is painted into (0 x 0 before its first paint).
+  static SIZE BackingSize(HWND hwnd);
   // The desktop's own clipboard, as other programs of the person's desktop
   // see it (LF line ends).
   static std::string DesktopClipboard();

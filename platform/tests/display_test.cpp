@@ -12,6 +12,8 @@
 
 namespace {
 
+using telva::TestDesktop;
+
 std::vector<std::string> g_input;
 int g_paints = 0;
 
@@ -100,6 +102,40 @@ TEST_F(DisplayTest, ADisabledWindowGetsNoMouseInput) {
   EXPECT_TRUE(g_input.empty());
 }
 
+TEST_F(DisplayTest, AnOwnedWindowKeepsItsOwnStateWhileItsOwnerIsDisabled) {
+  HWND owned = 0;
+  telva::StartTask("Owner's dialog", [&] {
+    owned = CreateWindow("PaintTest", "Owned", WS_POPUP | WS_CAPTION | WS_VISIBLE, 200, 10, 80, 60, hwnd, 0, 0,
+                         nullptr);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+    return 0;
+  });
+  desk.RunUntilIdle();
+  ASSERT_TRUE(owned);
+  // A modal loop disables the owner, never the window it runs.
+  EnableWindow(hwnd, FALSE);
+  desk.RunUntilIdle();
+  g_input.clear();
+  desk.Click(owned, 5, 7);
+  EXPECT_EQ(g_input, (std::vector<std::string>{"down 5,7", "up 5,7"}));
+  EXPECT_TRUE(TestDesktop::LooksEnabled(owned));
+  EXPECT_FALSE(TestDesktop::LooksEnabled(hwnd));
+  // Disabling it and enabling its owner again leave each with its own state.
+  EnableWindow(owned, FALSE);
+  EnableWindow(hwnd, TRUE);
+  desk.RunUntilIdle();
+  g_input.clear();
+  desk.Click(owned, 5, 7);
+  EXPECT_TRUE(g_input.empty());
+  EXPECT_FALSE(TestDesktop::LooksEnabled(owned));
+  EXPECT_TRUE(TestDesktop::LooksEnabled(hwnd));
+  desk.Click(hwnd, 5, 7);
+  EXPECT_EQ(g_input.size(), 2u);
+  PostMessage(owned, WM_QUIT, 0, 0);
+  desk.RunUntilIdle();
+}
+
 TEST_F(DisplayTest, WindowFromPointFindsChildWindows) {
   // The child belongs to the task that creates it and goes when that task ends.
   desk.RunInTask([&] {
@@ -130,6 +166,94 @@ TEST_F(DisplayTest, PlacementRoundTripsForNormalMinimisedAndMaximised) {
     EXPECT_EQ(back.showCmd, static_cast<UINT>(show));
     EXPECT_TRUE(EqualRect(&back.rcNormalPosition, &wp.rcNormalPosition)) << show;
     EXPECT_EQ(IsIconic(hwnd), show == SW_SHOWMINIMIZED);
+  }
+}
+
+// The offscreen screen keeps a window's frame on it: a window placed left of
+// or above its 2-pixel frame comes back by that much. Sizes stay exact.
+bool PlacedAt(const RECT& r, const RECT& expected) {
+  auto near = [](int a, int b) { return a >= b && a <= b + 2; };
+  return r.right - r.left == expected.right - expected.left && r.bottom - r.top == expected.bottom - expected.top &&
+         near(r.left, expected.left) && near(r.top, expected.top);
+}
+
+TEST_F(DisplayTest, HostilePlacementsStayOnAScreen) {
+  // No window is larger than 8192 pixels either way: its image stays that small.
+  struct Case {
+    const char* name;
+    UINT show;
+    RECT given;
+    RECT expected;
+    bool iconic;
+  } cases[] = {
+      {"the widest rectangle", SW_SHOWNORMAL, {-32768, -32768, 32767, 32767}, {-32768, -32768, -24576, -24576}, false},
+      {"wider than a screen", SW_SHOWNORMAL, {0, 0, 20000, 300}, {0, 0, 8192, 300}, false},
+      {"inverted", SW_SHOWNORMAL, {220, 180, 20, 30}, {20, 30, 220, 180}, false},
+      {"inverted across the origin", SW_SHOWNORMAL, {10, 10, -10, -10}, {-10, -10, 10, 10}, false},
+      {"past the positions messages carry", SW_SHOWNORMAL, {-100000, 0, -99900, 100}, {-32768, 0, -32668, 100}, false},
+      {"empty", SW_SHOWNORMAL, {40, 40, 40, 40}, {40, 40, 40, 40}, false},
+      {"an unknown show command", 1234, {20, 30, 220, 180}, {20, 30, 220, 180}, false},
+      {"a show command of all ones", 0xFFFFFFFFu, {20, 30, 220, 180}, {20, 30, 220, 180}, false},
+      {"minimised", SW_SHOWMINIMIZED, {20, 30, 220, 180}, {20, 30, 220, 180}, true},
+  };
+  for (const Case& c : cases) {
+    WINDOWPLACEMENT wp;
+    wp.showCmd = c.show;
+    wp.rcNormalPosition = c.given;
+    wp.ptMinPosition = POINT{-1, -1};
+    wp.ptMaxPosition = POINT{-1, -1};
+    EXPECT_TRUE(SetWindowPlacement(hwnd, &wp)) << c.name;
+    desk.RunUntilIdle();
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_TRUE(PlacedAt(r, c.expected)) << c.name << ": " << r.left << "," << r.top << "," << r.right << ","
+                                            << r.bottom;
+    WINDOWPLACEMENT back;
+    GetWindowPlacement(hwnd, &back);
+    EXPECT_TRUE(PlacedAt(back.rcNormalPosition, c.expected)) << c.name;
+    EXPECT_EQ(back.showCmd, c.iconic ? static_cast<UINT>(SW_SHOWMINIMIZED) : static_cast<UINT>(SW_SHOWNORMAL))
+        << c.name;
+    SIZE image = desk.BackingSize(hwnd);
+    EXPECT_LE(image.cx, 8192) << c.name;
+    EXPECT_LE(image.cy, 8192) << c.name;
+  }
+}
+
+TEST_F(DisplayTest, HostileSizesAtCreationAndMoveStayOnAScreen) {
+  struct Case {
+    const char* name;
+    int x, y, width, height;
+    RECT expected;
+  } cases[] = {
+      {"the widest size", -32768, -32768, 65535, 65535, {-32768, -32768, -24576, -24576}},
+      {"a negative size", 50, 60, -300, -200, {50, 60, 50, 60}},
+      {"the largest numbers", 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, {32767, 32767, 40959, 40959}},
+      {"the smallest numbers", -0x7FFFFFFF - 1, 0, 10, 10, {-32768, 0, -32758, 10}},
+  };
+  for (const Case& c : cases) {
+    desk.RunInTask([&] {
+      HWND made = CreateWindow("PaintTest", "huge", WS_OVERLAPPEDWINDOW | WS_VISIBLE, c.x, c.y, c.width, c.height,
+                               0, 0, 0, nullptr);
+      ASSERT_TRUE(made) << c.name;
+      UpdateWindow(made);
+      RECT r;
+      GetWindowRect(made, &r);
+      EXPECT_TRUE(EqualRect(&r, &c.expected)) << c.name << " made: " << r.left << "," << r.top << "," << r.right
+                                              << "," << r.bottom;
+      SIZE image = desk.BackingSize(made);
+      EXPECT_LE(image.cx, 8192) << c.name;
+      EXPECT_LE(image.cy, 8192) << c.name;
+      DestroyWindow(made);
+    });
+    MoveWindow(hwnd, c.x, c.y, c.width, c.height, TRUE);
+    desk.RunUntilIdle();
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    EXPECT_TRUE(PlacedAt(r, c.expected)) << c.name << " moved: " << r.left << "," << r.top << "," << r.right
+                                            << "," << r.bottom;
+    SIZE image = desk.BackingSize(hwnd);
+    EXPECT_LE(image.cx, 8192) << c.name;
+    EXPECT_LE(image.cy, 8192) << c.name;
   }
 }
 

@@ -169,6 +169,94 @@ TEST_F(MenuTest, AltAndALetterOpenTheBarAndKeysChooseInIt) {
   EXPECT_TRUE(IsWindow(handset));
 }
 
+TEST_F(MenuTest, TheBarIsDrawnAlongTheTopAndTheItemsLieBelowIt) {
+  StartHandset();
+  HWND bar = telva::MenuBarWindow(handset);
+  ASSERT_NE(bar, 0);
+  EXPECT_TRUE(IsWindowVisible(bar));
+  int height = telva::MenuBarHeight(handset);
+  EXPECT_GT(height, 10);
+  RECT barRect, dialog, edit;
+  GetWindowRect(bar, &barRect);
+  GetWindowRect(handset, &dialog);
+  GetWindowRect(GetDlgItem(handset, 102), &edit);
+  EXPECT_EQ(barRect.left, dialog.left);
+  EXPECT_EQ(barRect.top, dialog.top);
+  EXPECT_EQ(barRect.right, dialog.right);
+  EXPECT_GE(edit.top, barRect.bottom);  // the template's items start below the bar
+  RECT modules, tools;
+  ASSERT_TRUE(telva::MenuBarItemRect(handset, 0, &modules));
+  ASSERT_TRUE(telva::MenuBarItemRect(handset, 1, &tools));
+  EXPECT_LE(modules.right, tools.left);
+  EXPECT_FALSE(telva::MenuBarItemRect(handset, 2, &tools));
+  // Text is drawn in the items: dark pixels inside "Modules", none past the last item.
+  bool ink = false;
+  for (int x = modules.left; x < modules.right && !ink; ++x)
+    for (int y = modules.top; y < modules.bottom && !ink; ++y) ink = desk.PixelAt(bar, x, y) < 0x404040;
+  EXPECT_TRUE(ink);
+  EXPECT_EQ(desk.PixelAt(bar, tools.right + 20, height / 2), 0xF0F0F0u);
+  EXPECT_FALSE(desk.Screenshot(handset, "menu-bar").empty());
+}
+
+TEST_F(MenuTest, AClickOnABarItemOpensItsPopupBelowItAndAClickInThePopupChooses) {
+  StartHandset();
+  HWND bar = telva::MenuBarWindow(handset);
+  RECT tools;
+  ASSERT_TRUE(telva::MenuBarItemRect(handset, 1, &tools));
+  desk.Click(bar, tools.left + 4, tools.top + 4);
+  std::vector<HWND> open = TestDesktop::OpenMenus();
+  ASSERT_EQ(open.size(), 1u);
+  RECT popup, barRect;
+  GetWindowRect(open[0], &popup);
+  GetWindowRect(bar, &barRect);
+  EXPECT_EQ(popup.left, barRect.left + tools.left);
+  EXPECT_EQ(popup.top, barRect.bottom);
+  // The open item shows highlighted.
+  EXPECT_EQ(desk.PixelAt(bar, tools.left + 2, tools.top + 2), 0x308CC6u);
+  EXPECT_FALSE(desk.Screenshot(handset, "menu-bar-open").empty());
+  desk.PickMenuItem(open[0], 0);  // Redial
+  EXPECT_TRUE(TestDesktop::OpenMenus().empty());
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"init popup 1", "command 130"}));
+  EXPECT_NE(desk.PixelAt(bar, tools.left + 2, tools.top + 2), 0x308CC6u);
+}
+
+TEST_F(MenuTest, MovingAlongTheBarSwitchesPopupsAndAClickOnTheOpenItemCloses) {
+  StartHandset();
+  HWND bar = telva::MenuBarWindow(handset);
+  RECT modules, tools;
+  ASSERT_TRUE(telva::MenuBarItemRect(handset, 0, &modules));
+  ASSERT_TRUE(telva::MenuBarItemRect(handset, 1, &tools));
+  desk.Click(bar, modules.left + 4, modules.top + 4);
+  ASSERT_EQ(TestDesktop::OpenMenus().size(), 1u);
+  HWND first = TestDesktop::OpenMenus()[0];
+  // The open pop-up has the mouse; what the person points at on the bar still counts.
+  desk.MouseMove(bar, tools.left + 4, tools.top + 4);
+  ASSERT_EQ(TestDesktop::OpenMenus().size(), 1u);
+  HWND second = TestDesktop::OpenMenus()[0];
+  EXPECT_NE(second, first);
+  desk.MouseDown(bar, tools.left + 4, tools.top + 4);
+  EXPECT_TRUE(TestDesktop::OpenMenus().empty());
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"init popup 0", "init popup 1"}));
+}
+
+TEST_F(MenuTest, F10OpensTheBarsFirstPopup) {
+  StartHandset();
+  desk.PressKey(GetFocus(), key::F1 + 9);
+  std::vector<HWND> open = TestDesktop::OpenMenus();
+  ASSERT_EQ(open.size(), 1u);
+  desk.PressKey(GetFocus(), key::Return);  // Phone book
+  EXPECT_EQ(g_seen, (std::vector<std::string>{"init popup 0", "command 131"}));
+}
+
+TEST_F(MenuTest, SetMenuWithNoMenuTakesTheBarAway) {
+  StartHandset();
+  HMENU old = GetMenu(handset);
+  desk.RunInTask([&] { EXPECT_TRUE(SetMenu(handset, 0)); });
+  EXPECT_EQ(telva::MenuBarWindow(handset), 0);
+  EXPECT_EQ(telva::MenuBarHeight(handset), 0);
+  DestroyMenu(old);
+}
+
 TEST_F(MenuTest, APopupMenuPostsTheCommandChosenAndNothingWhenClosedOutside) {
   StartHandset();
   BOOL chosen = TRUE;

@@ -1,6 +1,8 @@
 // Modules: LoadLibrary on real shared objects, exports without regard to case, resources, hooks.
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/session.h"
 #include "platform/testdesktop/testdesktop.h"
+#include "platform/user/user.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +62,39 @@ TEST_F(ModuleTest, LoadAndUnloadHooksRunOnce) {
   std::vector<std::string> expected{"ModTest LibMain", "ModTest WEP"};
   EXPECT_EQ(desk.DebugLines(), expected);
   EXPECT_EQ(GetModuleHandle("ModTest"), 0);
+}
+
+TEST_F(ModuleTest, WindowsOfTheLibrarysProcedureGoBeforeTheLibrary) {
+  HINSTANCE h = LoadLibrary("ModTest.dll");
+  ASSERT_NE(h, 0);
+  auto proc = reinterpret_cast<WNDPROC>(GetProcAddress(h, "ModTestWndProc"));
+  ASSERT_NE(proc, nullptr);
+  WNDCLASS wc;
+  wc.lpfnWndProc = proc;
+  wc.hInstance = h;
+  wc.lpszClassName = "ModTestWindow";
+  HWND top = 0, child = 0, other = 0;
+  // The windows live in a task of their own that outlasts the library.
+  telva::StartTask("Windows", [&] {
+    if (!RegisterClass(&wc)) return 1;
+    top = CreateWindow("ModTestWindow", "top", WS_OVERLAPPEDWINDOW, 10, 10, 100, 80, 0, 0, h, nullptr);
+    other = CreateWindow("#32770", "other", WS_POPUP, 10, 10, 100, 80, 0, 0, 0, nullptr);
+    child = CreateWindow("ModTestWindow", "child", WS_CHILD, 1, 1, 10, 10, other, (HANDLE)1, h, nullptr);
+    MSG m;
+    while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
+    return 0;
+  });
+  desk.RunUntilIdle();
+  ASSERT_TRUE(IsWindow(top) && IsWindow(child));
+  desk.ClearObservations();
+  FreeLibrary(h);
+  // Their procedure's code would be gone: they went while it was there.
+  EXPECT_FALSE(IsWindow(top));
+  EXPECT_FALSE(IsWindow(child));
+  EXPECT_TRUE(IsWindow(other));
+  std::vector<std::string> expected{"ModTest window destroyed", "ModTest window destroyed", "ModTest WEP"};
+  EXPECT_EQ(desk.DebugLines(), expected);
+  desk.RunInTask([&] { UnregisterClass("ModTestWindow", h); });
 }
 
 TEST_F(ModuleTest, StringsAndTextResourcesOfTheModule) {

@@ -1,10 +1,7 @@
-// Cursors: system cursors as Qt's shapes, module cursors from their pictures, shown as the application's cursor.
+// Cursors: system cursors as the display's shapes, module cursors from their pictures, shown over every window.
 #include "platform/user/cursor.h"
 
-#include <QApplication>
-#include <QCursor>
-#include <QImage>
-#include <QPixmap>
+#include "platform/display/private/display.h"
 
 #include <algorithm>
 #include <map>
@@ -15,11 +12,11 @@ namespace {
 constexpr HCURSOR kFirstSystemCursor = 0x3800;  // system cursors: kFirstSystemCursor + index
 constexpr HCURSOR kFirstModuleCursor = 0x3900;
 constexpr int kSystemCursors = 5;
-const Qt::CursorShape kShapes[kSystemCursors] = {Qt::ArrowCursor, Qt::IBeamCursor, Qt::WaitCursor,
-                                                 Qt::CrossCursor, Qt::UpArrowCursor};
+const CursorShape kShapes[kSystemCursors] = {CursorShape::Arrow, CursorShape::IBeam, CursorShape::Wait,
+                                             CursorShape::Cross, CursorShape::UpArrow};
 
 struct ModuleCursor {
-  QImage image;
+  Picture picture = 0;
   POINT hotSpot;
 };
 
@@ -27,7 +24,6 @@ struct CursorTable {
   std::map<HCURSOR, ModuleCursor> cursors;
   HCURSOR next = kFirstModuleCursor;
   HCURSOR shown = kFirstSystemCursor;  // the arrow
-  bool overridden = false;             // Qt shows our override cursor
 };
 
 CursorTable& Cursors() {
@@ -37,36 +33,13 @@ CursorTable& Cursors() {
 
 bool IsSystemCursor(HCURSOR c) { return c >= kFirstSystemCursor && c < kFirstSystemCursor + kSystemCursors; }
 
-POINT ParseHotSpot(const QImage& image) {
-  QStringList parts = image.text("HotSpot").split(',');
-  POINT p;
-  if (parts.size() == 2) {
-    p.x = std::clamp(parts[0].trimmed().toInt(), 0, std::max(image.width() - 1, 0));
-    p.y = std::clamp(parts[1].trimmed().toInt(), 0, std::max(image.height() - 1, 0));
-  }
-  return p;
-}
-
-// What Qt shows: the arrow is Qt's own cursor, anything else an override.
 void Show(HCURSOR cursor) {
-  CursorTable& t = Cursors();
-  if (!qApp) return;
-  if (cursor == kFirstSystemCursor) {
-    if (t.overridden) QApplication::restoreOverrideCursor();
-    t.overridden = false;
-    return;
-  }
-  QCursor shape(Qt::BlankCursor);
   if (IsSystemCursor(cursor)) {
-    shape = QCursor(kShapes[cursor - kFirstSystemCursor]);
-  } else if (auto it = t.cursors.find(cursor); it != t.cursors.end()) {
-    shape = QCursor(QPixmap::fromImage(it->second.image), it->second.hotSpot.x, it->second.hotSpot.y);
-  }
-  if (t.overridden) {
-    QApplication::changeOverrideCursor(shape);
+    DisplayCursorShape(kShapes[cursor - kFirstSystemCursor]);
+  } else if (auto it = Cursors().cursors.find(cursor); it != Cursors().cursors.end()) {
+    DisplayCursorPicture(it->second.picture, it->second.hotSpot);
   } else {
-    QApplication::setOverrideCursor(shape);
-    t.overridden = true;
+    DisplayCursorShape(CursorShape::Blank);
   }
 }
 
@@ -99,18 +72,24 @@ HCURSOR LoadCursor(HINSTANCE instance, LPCSTR name) {
   HRSRC res = FindResource(instance, name, RT_CURSOR);
   const void* data = res ? LockResource(LoadResource(instance, res)) : nullptr;
   DWORD size = res ? SizeofResource(instance, res) : 0;
-  if (!data || !size) return 0;
-  QImage image;
-  if (!image.loadFromData(static_cast<const uchar*>(data), static_cast<int>(size))) return 0;
+  POINT hotSpot;
+  Picture picture = LoadPicture(data, size, &hotSpot);
+  if (!picture) return 0;
   CursorTable& t = Cursors();
   do {
     t.next = static_cast<HCURSOR>(t.next + 1);
   } while (t.next < kFirstModuleCursor || t.cursors.count(t.next) || t.next == t.shown);
-  t.cursors[t.next] = ModuleCursor{image.convertToFormat(QImage::Format_ARGB32_Premultiplied), ParseHotSpot(image)};
+  t.cursors[t.next] = ModuleCursor{picture, hotSpot};
   return t.next;
 }
 
-BOOL DestroyCursor(HCURSOR cursor) { return Cursors().cursors.erase(cursor) ? TRUE : FALSE; }
+BOOL DestroyCursor(HCURSOR cursor) {
+  auto it = Cursors().cursors.find(cursor);
+  if (it == Cursors().cursors.end()) return FALSE;
+  FreePicture(it->second.picture);
+  Cursors().cursors.erase(it);
+  return TRUE;
+}
 
 HCURSOR SetCursor(HCURSOR cursor) {
   CursorTable& t = Cursors();

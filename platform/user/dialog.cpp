@@ -171,8 +171,7 @@ bool IsPlatformButton(HWND h) {
 // What pressing a control's mnemonic does: a button is pressed, anything
 // else takes the focus (a label gives it to the control after it).
 bool Mnemonic(HWND dialog, char32_t key) {
-  QString k = QString::fromUcs4(&key, 1).toUpper();
-  char32_t upper = k.toUcs4().value(0);
+  char32_t upper = UpperChar(key);
   std::vector<HWND> items = Items(dialog);
   for (std::size_t i = 0; i < items.size(); ++i) {
     HWND h = items[i];
@@ -311,7 +310,13 @@ HWND CreateDialogWindow(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DL
     if (owned) DeleteObject(font);
     return 0;
   }
-  if (t->menu && !(t->style & WS_CHILD)) SetMenu(hwnd, LoadMenu(instance, t->menu));
+  // The menu bar takes the top of the client area: the items go below it.
+  int barHeight = 0;
+  if (t->menu && !(t->style & WS_CHILD)) {
+    SetMenu(hwnd, LoadMenu(instance, t->menu));
+    barHeight = MenuBarHeight(hwnd);
+    if (barHeight) MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top + barHeight, FALSE);
+  }
   Dialog* d = g_dialogs.Make(hwnd);
   d->proc = proc;
   d->font = font;
@@ -328,7 +333,7 @@ HWND CreateDialogWindow(HINSTANCE instance, const DLGTEMPLATE* t, HWND owner, DL
       text = item.text;
     }
     HWND control = CreateWindowEx(item.exStyle, item.className ? item.className : WC_STATIC, text.c_str(),
-                                  item.style | WS_CHILD, Scale(item.x, base.cx, 4), Scale(item.y, base.cy, 8),
+                                  item.style | WS_CHILD, Scale(item.x, base.cx, 4), Scale(item.y, base.cy, 8) + barHeight,
                                   Scale(item.cx, base.cx, 4), Scale(item.cy, base.cy, 8), hwnd,
                                   static_cast<HANDLE>(item.id), instance, nullptr);
     if (!IsWindow(hwnd)) return 0;

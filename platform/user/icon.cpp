@@ -3,22 +3,16 @@
 
 #include "platform/display/private/display.h"
 
-#include <QApplication>
-#include <QIcon>
-#include <QImage>
-#include <QStyle>
-
 #include <map>
 
 namespace telva {
 namespace {
 
-constexpr int kIconPixels = 32;
 constexpr HICON kFirstSystemIcon = 0x3000;  // system icons: kFirstSystemIcon + index
 constexpr int kSystemIcons = 5;
 
 struct IconTable {
-  std::map<HICON, QImage> icons;
+  std::map<HICON, Picture> icons;
   HICON next = 0x3100;
 };
 
@@ -34,33 +28,16 @@ int SystemIndex(LPCSTR name) {
   return static_cast<int>(id - 32512);
 }
 
-QImage SystemImage(int index) {
-  static const QStyle::StandardPixmap kPixmaps[kSystemIcons] = {
-      QStyle::SP_DesktopIcon, QStyle::SP_MessageBoxCritical, QStyle::SP_MessageBoxQuestion,
-      QStyle::SP_MessageBoxWarning, QStyle::SP_MessageBoxInformation};
-  if (!qApp || index < 0 || index >= kSystemIcons) return {};
-  QIcon icon = QApplication::style()->standardIcon(kPixmaps[index]);
-  return icon.pixmap(kIconPixels, kIconPixels).toImage();
-}
-
-const QImage* ImageOf(HICON icon) {
-  if (icon >= kFirstSystemIcon && icon < kFirstSystemIcon + kSystemIcons) {
-    static std::map<int, QImage> cache;
-    int index = icon - kFirstSystemIcon;
-    auto it = cache.find(index);
-    if (it == cache.end() || it->second.isNull()) it = cache.insert_or_assign(index, SystemImage(index)).first;
-    return &it->second;
-  }
+// The picture of an icon (0 for none); a system icon's comes from the display's style.
+Picture PictureOf(HICON icon) {
+  if (icon >= kFirstSystemIcon && icon < kFirstSystemIcon + kSystemIcons) return StylePicture(icon - kFirstSystemIcon);
   auto it = Icons().icons.find(icon);
-  return it == Icons().icons.end() ? nullptr : &it->second;
+  return it == Icons().icons.end() ? 0 : it->second;
 }
 
 }  // namespace
 
-int IconSize(HICON icon) {
-  const QImage* image = ImageOf(icon);
-  return image && !image->isNull() ? image->width() : 0;
-}
+int IconSize(HICON icon) { return PictureSize(PictureOf(icon)).cx; }
 
 }  // namespace telva
 
@@ -75,21 +52,22 @@ HICON LoadIcon(HINSTANCE instance, LPCSTR name) {
   HRSRC res = FindResource(instance, name, RT_ICON);
   const void* data = res ? LockResource(LoadResource(instance, res)) : nullptr;
   DWORD size = res ? SizeofResource(instance, res) : 0;
-  if (!data || !size) return 0;
-  QImage image;
-  if (!image.loadFromData(static_cast<const uchar*>(data), static_cast<int>(size))) return 0;
+  Picture picture = LoadPicture(data, size, nullptr);
+  if (!picture) return 0;
   IconTable& t = Icons();
   do {
     t.next = static_cast<HICON>(t.next + 1);
   } while (t.next < 0x3100 || t.icons.count(t.next));
-  t.icons[t.next] = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  t.icons[t.next] = picture;
   return t.next;
 }
 
-BOOL DestroyIcon(HICON icon) { return Icons().icons.erase(icon) ? TRUE : FALSE; }
-
-BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
-  const QImage* image = ImageOf(icon);
-  if (!image || image->isNull()) return FALSE;
-  return DrawImageOnDc(hdc, x, y, *image) ? TRUE : FALSE;
+BOOL DestroyIcon(HICON icon) {
+  auto it = Icons().icons.find(icon);
+  if (it == Icons().icons.end()) return FALSE;
+  FreePicture(it->second);
+  Icons().icons.erase(it);
+  return TRUE;
 }
+
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) { return DrawPicture(hdc, x, y, PictureOf(icon)) ? TRUE : FALSE; }

@@ -2,9 +2,8 @@
 #include "platform/display/private/display.h"
 
 #include "platform/gdi/gdi.h"
+#include "platform/user/private/placement.h"
 #include "platform/user/user.h"
-
-#include <QWidget>
 
 #include <algorithm>
 
@@ -166,11 +165,11 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp) {
   Window* w = FindWindowObject(hwnd);
   if (!w || !wp) return FALSE;
   Placement& p = Placements()[hwnd];
-  p.normal = wp->rcNormalPosition;
+  RECT r = SaneWindowRect(wp->rcNormalPosition);
+  p.normal = r;
   p.min = wp->ptMinPosition;
   p.max = wp->ptMaxPosition;
-  const RECT& r = wp->rcNormalPosition;
   MoveWindow(hwnd, r.left, r.top, r.right - r.left, r.bottom - r.top, TRUE);
-  ShowWindow(hwnd, static_cast<int>(wp->showCmd));
+  ShowWindow(hwnd, SaneShowCommand(wp->showCmd));
   return TRUE;
 }

@@ -6,9 +6,6 @@
 #include "platform/gdi/gdi.h"
 #include "platform/kernel/private/sessionstate.h"
 
-#include <QString>
-#include <QWidget>
-
 #include <algorithm>
 #include <map>
 #include <string>
@@ -24,12 +21,19 @@
  *        \-- chosen command --> posted WM_COMMAND / WM_SYSCOMMAND to the owner
  *
  * Every other message of the task is dispatched meanwhile, as in a modal loop.
+ *
+ * A window's bar menu is drawn by a bar window, a child along the top of the
+ * window's client area (dialogs made from a template with a menu put their
+ * items below it). A press on one of its items opens that item's pop-up
+ * under it; F10 and Alt+letter open the bar from the keyboard.
  */
 
 namespace telva {
 namespace {
 
 constexpr const char* kPopupClass = "#32768";
+constexpr const char* kBarClass = "#32767";
+constexpr int kBarItemPadding = 9;  // pixels left and right of a bar item's text
 constexpr int kCheckColumn = 24;   // pixels left of the text
 constexpr int kArrowColumn = 22;   // pixels right of it
 constexpr int kSeparatorHeight = 7;
@@ -50,6 +54,7 @@ struct Table {
   std::map<HMENU, Menu> menus;
   std::map<HWND, HMENU> bars;
   std::map<HWND, HMENU> systemMenus;
+  std::map<HWND, HWND> barWindows;  // window -> the bar window that draws its menu
   HMENU next = 0x5000;
 };
 
@@ -161,7 +166,7 @@ SIZE MenuSize(HMENU h) {
   int label = 0, keys = 0;
   for (const Item& item : m->items) {
     s.cy += ItemHeight(item);
-    std::string text = WithoutMnemonic(item.text).toStdString();
+    std::string text = TextWithoutMnemonic(item.text);
     std::size_t tab = text.find('\t');
     SIZE a, b{0, 0};
     GetTextExtentPoint(dc, text.c_str(), static_cast<int>(tab == std::string::npos ? text.size() : tab), &a);
@@ -288,6 +293,170 @@ void RegisterPopupClass() {
   done = RegisterClass(&wc) != 0 || GetClassInfo(0, kPopupClass, &wc);
 }
 
+// --- The bar window --------------------------------------------------------------------------------
+
+struct Bar {
+  int hot = -1;  // the item whose pop-up is open
+};
+
+ControlTable<Bar> g_barWindows;
+
+HWND BarWindowOf(HWND hwnd) {
+  auto it = Menus().barWindows.find(hwnd);
+  return it == Menus().barWindows.end() || !IsWindow(it->second) ? 0 : it->second;
+}
+
+int BarHeight() {
+  HDC dc = CreateCompatibleDC(0);
+  SelectObject(dc, MenuFont());
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  DeleteDC(dc);
+  return tm.tmHeight + 8;
+}
+
+// The items' rectangles in the bar window, left to right.
+std::vector<RECT> BarItemRects(HWND bar) {
+  std::vector<RECT> rects;
+  Menu* m = Find(GetMenu(GetParent(bar)));
+  if (!m) return rects;
+  RECT client;
+  GetClientRect(bar, &client);
+  HDC dc = CreateCompatibleDC(0);
+  SelectObject(dc, MenuFont());
+  int x = 2;
+  for (const Item& item : m->items) {
+    std::string text = TextWithoutMnemonic(item.text);
+    SIZE size{0, 0};
+    GetTextExtentPoint(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    int width = (item.flags & MF_SEPARATOR) ? kBarItemPadding : size.cx + 2 * kBarItemPadding;
+    rects.push_back(RECT{x, 1, x + width, client.bottom - 2});
+    x += width;
+  }
+  DeleteDC(dc);
+  return rects;
+}
+
+int BarItemAt(HWND bar, POINT client) {
+  std::vector<RECT> rects = BarItemRects(bar);
+  Menu* m = Find(GetMenu(GetParent(bar)));
+  for (int i = 0; m && i < static_cast<int>(rects.size()); ++i)
+    if (PtInRect(&rects[static_cast<std::size_t>(i)], client))
+      return (m->items[static_cast<std::size_t>(i)].flags & MF_SEPARATOR) ? -1 : i;
+  return -1;
+}
+
+// The bar spans its window's width, whatever the window's size is now.
+void FitBar(HWND bar) {
+  RECT parent, own;
+  GetClientRect(GetParent(bar), &parent);
+  GetClientRect(bar, &own);
+  if (own.right != parent.right || own.bottom != BarHeight()) MoveWindow(bar, 0, 0, parent.right, BarHeight(), TRUE);
+}
+
+void SetBarHot(HWND window, int index) {
+  HWND bar = BarWindowOf(window);
+  Bar* b = bar ? g_barWindows.Find(bar) : nullptr;
+  if (!b || b->hot == index) return;
+  b->hot = index;
+  InvalidateRect(bar, nullptr, TRUE);
+}
+
+void PaintBar(HWND hwnd, HDC dc) {
+  RECT client;
+  GetClientRect(hwnd, &client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_MENU));
+  RECT line{0, client.bottom - 1, client.right, client.bottom};
+  FillRect(dc, &line, GetSysColorBrush(COLOR_BTNSHADOW));
+  Menu* m = Find(GetMenu(GetParent(hwnd)));
+  Bar* b = g_barWindows.Find(hwnd);
+  if (!m) return;
+  SelectObject(dc, MenuFont());
+  SetBkMode(dc, TRANSPARENT);
+  std::vector<RECT> rects = BarItemRects(hwnd);
+  for (int i = 0; i < static_cast<int>(rects.size()); ++i) {
+    const Item& item = m->items[static_cast<std::size_t>(i)];
+    if (item.flags & MF_SEPARATOR) continue;
+    RECT r = rects[static_cast<std::size_t>(i)];
+    bool grayed = item.flags & (MF_GRAYED | MF_DISABLED);
+    bool hot = b && b->hot == i;
+    if (hot) {
+      HBRUSH hi = CreateSolidBrush(GetSysColor(COLOR_HIGHLIGHT));
+      FillRect(dc, &r, hi);
+      DeleteObject(hi);
+    }
+    SetTextColor(dc, grayed ? GetSysColor(COLOR_GRAYTEXT) : (hot ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_MENUTEXT)));
+    DrawText(dc, item.text.c_str(), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+  }
+}
+
+void BarLoopAt(HWND hwnd, int start);
+
+LRESULT CALLBACK BarProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  switch (msg) {
+    case WM_NCCREATE:
+      g_barWindows.Make(hwnd);
+      return TRUE;
+    case WM_NCDESTROY:
+      g_barWindows.Drop(hwnd);
+      return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_PAINT: {
+      FitBar(hwnd);
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(hwnd, &ps);
+      PaintBar(hwnd, dc);
+      EndPaint(hwnd, &ps);
+      return 0;
+    }
+    case WM_LBUTTONDOWN: {
+      POINT p{static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
+      int index = BarItemAt(hwnd, p);
+      if (index < 0) return 0;
+      HWND window = GetParent(hwnd);
+      Menu* m = Find(GetMenu(window));
+      const Item& item = m->items[static_cast<std::size_t>(index)];
+      if (item.flags & (MF_GRAYED | MF_DISABLED)) return 0;
+      if (!item.popup) {
+        PostMessage(window, WM_COMMAND, item.id, 0);  // a command on the bar itself
+        return 0;
+      }
+      BarLoopAt(window, index);
+      return 0;
+    }
+  }
+  return DefWindowProc(hwnd, msg, wParam, lParam);
+}
+
+void RegisterBarClass() {
+  static bool done = false;
+  if (done) return;
+  WNDCLASS wc;
+  wc.style = CS_GLOBALCLASS;
+  wc.lpfnWndProc = BarProc;
+  wc.lpszClassName = kBarClass;
+  done = RegisterClass(&wc) != 0 || GetClassInfo(0, kBarClass, &wc);
+}
+
+// Makes, keeps or removes the bar window of a window as its menu comes and goes.
+void UpdateBarWindow(HWND hwnd) {
+  HWND bar = BarWindowOf(hwnd);
+  if (!GetMenu(hwnd)) {
+    Menus().barWindows.erase(hwnd);
+    if (bar) DestroyWindow(bar);
+    return;
+  }
+  if (!bar) {
+    RegisterBarClass();
+    RECT client;
+    GetClientRect(hwnd, &client);
+    bar = CreateWindow(kBarClass, "", WS_CHILD | WS_VISIBLE, 0, 0, client.right, BarHeight(), hwnd, 0, 0, nullptr);
+    if (!bar) return;
+    Menus().barWindows[hwnd] = bar;
+  }
+  InvalidateRect(bar, nullptr, TRUE);
+}
+
 // --- The menu loop ---------------------------------------------------------------------------------
 
 struct Level {
@@ -347,11 +516,8 @@ void OpenLevel(Loop& loop, HMENU menu, int x, int y, int index) {
                           nullptr);
   if (!w) return;
   if (Popup* pw = g_popups.Find(w)) pw->menu = menu;
-  if (QWidget* widget = WidgetOf(w)) {
-    // The keys stay with the window the menu belongs to.
-    widget->setAttribute(Qt::WA_ShowWithoutActivating);
-    widget->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-  }
+  // The keys stay with the window the menu belongs to.
+  DisplayWithoutActivating(w);
   loop.levels.push_back(Level{menu, w});
   ShowWindow(w, SW_SHOWNA);
   SetCapture(loop.levels.front().window);
@@ -445,7 +611,7 @@ void Mnemonic(Loop& loop, char32_t c) {
   std::size_t level = loop.levels.size() - 1;
   Menu* m = Find(loop.levels[level].menu);
   if (!m) return;
-  char32_t upper = QString::fromUcs4(&c, 1).toUpper().toUcs4().value(0);
+  char32_t upper = UpperChar(c);
   for (int i = 0; i < static_cast<int>(m->items.size()); ++i) {
     if (MnemonicOf(m->items[static_cast<std::size_t>(i)].text) != upper) continue;
     SetHot(loop, level, i);
@@ -470,6 +636,19 @@ void Mouse(Loop& loop, const MSG& msg) {
   int level = LevelAt(loop, p);
   bool down = msg.message == WM_LBUTTONDOWN || msg.message == WM_RBUTTONDOWN || msg.message == WM_LBUTTONDBLCLK;
   bool up = msg.message == WM_LBUTTONUP || msg.message == WM_RBUTTONUP;
+  if (HWND bar = loop.bar && level < 0 ? BarWindowOf(loop.owner) : 0) {
+    // Over the bar: moving to another item opens its pop-up, a press on the open one closes it.
+    RECT r;
+    GetWindowRect(bar, &r);
+    if (PtInRect(&r, p)) {
+      POINT local = p;
+      ScreenToClient(bar, &local);
+      int index = BarItemAt(bar, local);
+      if (index >= 0 && index != loop.barIndex && (msg.message == WM_MOUSEMOVE || down)) OpenBarPopup(loop, index);
+      else if (down && index == loop.barIndex) loop.done = true;
+      return;
+    }
+  }
   if (level < 0) {
     if (down) loop.done = true;  // a press outside every pop-up: nothing chosen
     return;
@@ -512,6 +691,7 @@ void Run(Loop& loop) {
   }
   CloseLevelsFrom(loop, 0);
   if (GetCapture() && g_popups.Find(GetCapture())) ReleaseCapture();
+  if (loop.bar && IsWindow(loop.owner)) SetBarHot(loop.owner, -1);
   g_loops.pop_back();
   if (IsWindow(loop.owner)) SendMessage(loop.owner, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
 }
@@ -528,7 +708,16 @@ void OpenBarPopup(Loop& loop, int index) {
     CloseLevelsFrom(loop, 0);
     loop.barIndex = i;
     POINT at{0, 0};
-    ClientToScreen(loop.owner, &at);
+    if (HWND barWindow = BarWindowOf(loop.owner)) {
+      std::vector<RECT> rects = BarItemRects(barWindow);
+      RECT bar;
+      GetClientRect(barWindow, &bar);
+      at = POINT{rects.at(static_cast<std::size_t>(i)).left, bar.bottom};
+      ClientToScreen(barWindow, &at);
+      SetBarHot(loop.owner, i);
+    } else {
+      ClientToScreen(loop.owner, &at);
+    }
     OpenLevel(loop, item.popup, at.x, at.y, i);
     if (!loop.levels.empty()) {
       Menu* m = Find(item.popup);
@@ -572,24 +761,9 @@ void SystemMenuLoop(HWND hwnd) {
   if (loop.haveChoice && IsWindow(hwnd)) PostMessage(hwnd, WM_SYSCOMMAND, loop.chosen, 0);
 }
 
-void BarLoop(HWND hwnd, char32_t mnemonic) {
+void BarLoopAt(HWND hwnd, int start) {
   HMENU bar = GetMenu(hwnd);
-  Menu* m = Find(bar);
-  if (!m || m->items.empty()) return;
-  int start = 0;
-  if (mnemonic) {
-    char32_t upper = QString::fromUcs4(&mnemonic, 1).toUpper().toUcs4().value(0);
-    start = -1;
-    for (int i = 0; i < static_cast<int>(m->items.size()); ++i)
-      if (MnemonicOf(m->items[static_cast<std::size_t>(i)].text) == upper) start = i;
-    if (start < 0) return;
-    const Item& item = m->items[static_cast<std::size_t>(start)];
-    if (!item.popup) {
-      // A command on the bar itself.
-      if (!(item.flags & (MF_GRAYED | MF_DISABLED))) PostMessage(hwnd, WM_COMMAND, item.id, 0);
-      return;
-    }
-  }
+  if (!Find(bar) || !g_loops.empty()) return;
   RegisterPopupClass();
   Loop loop;
   loop.owner = hwnd;
@@ -601,8 +775,30 @@ void BarLoop(HWND hwnd, char32_t mnemonic) {
   if (loop.haveChoice && IsWindow(hwnd)) PostMessage(hwnd, WM_COMMAND, loop.chosen, 0);
 }
 
+void BarLoop(HWND hwnd, char32_t mnemonic) {
+  HMENU bar = GetMenu(hwnd);
+  Menu* m = Find(bar);
+  if (!m || m->items.empty()) return;
+  int start = 0;
+  if (mnemonic) {
+    char32_t upper = UpperChar(mnemonic);
+    start = -1;
+    for (int i = 0; i < static_cast<int>(m->items.size()); ++i)
+      if (MnemonicOf(m->items[static_cast<std::size_t>(i)].text) == upper) start = i;
+    if (start < 0) return;
+    const Item& item = m->items[static_cast<std::size_t>(start)];
+    if (!item.popup) {
+      // A command on the bar itself.
+      if (!(item.flags & (MF_GRAYED | MF_DISABLED))) PostMessage(hwnd, WM_COMMAND, item.id, 0);
+      return;
+    }
+  }
+  BarLoopAt(hwnd, start);
+}
+
 void DropWindowMenus(HWND hwnd) {
   Table& t = Menus();
+  t.barWindows.erase(hwnd);
   for (auto* map : {&t.bars, &t.systemMenus}) {
     auto it = map->find(hwnd);
     if (it == map->end()) continue;
@@ -625,6 +821,7 @@ LRESULT DefMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_SYSKEYDOWN:
       if (wParam == VK_F1 + 3 && top) SendMessage(top, WM_SYSCOMMAND, SC_CLOSE, 0);  // Alt+F4
+      if (wParam == VK_F1 + 9 && top && GetMenu(top)) SendMessage(top, WM_SYSCOMMAND, SC_KEYMENU, 0);  // F10
       return 0;
     case WM_SYSCOMMAND:
       if (!g_loops.empty()) return 0;  // one menu at a time
@@ -650,6 +847,25 @@ bool MenuItemRect(HWND popup, int position, RECT* rect) {
   RECT client;
   GetClientRect(popup, &client);
   *rect = RectOf(pw->menu, position, client.right);
+  return true;
+}
+
+int MenuBarHeight(HWND hwnd) {
+  HWND bar = BarWindowOf(hwnd);
+  if (!bar) return 0;
+  RECT r;
+  GetWindowRect(bar, &r);
+  return r.bottom - r.top;
+}
+
+HWND MenuBarWindow(HWND hwnd) { return BarWindowOf(hwnd); }
+
+bool MenuBarItemRect(HWND hwnd, int position, RECT* rect) {
+  HWND bar = BarWindowOf(hwnd);
+  if (!bar || !rect || position < 0) return false;
+  std::vector<RECT> rects = BarItemRects(bar);
+  if (position >= static_cast<int>(rects.size())) return false;
+  *rect = rects[static_cast<std::size_t>(position)];
   return true;
 }
 
@@ -802,11 +1018,13 @@ BOOL SetMenu(HWND hwnd, HMENU menu) {
   if (!IsWindow(hwnd) || (GetWindowLong(hwnd, GWL_STYLE) & WS_CHILD) || (menu && !Find(menu))) return FALSE;
   if (menu) Menus().bars[hwnd] = menu;
   else Menus().bars.erase(hwnd);
+  UpdateBarWindow(hwnd);
   return TRUE;
 }
 
-// The bar is not drawn by the display: a person reaches it with Alt and the item's letter.
-void DrawMenuBar(HWND) {}
+void DrawMenuBar(HWND hwnd) {
+  if (HWND bar = BarWindowOf(hwnd)) InvalidateRect(bar, nullptr, TRUE);
+}
 
 HMENU GetSystemMenu(HWND hwnd, BOOL revert) {
   if (!IsWindow(hwnd)) return 0;

@@ -97,8 +97,9 @@ int GetMenuItemCount(HMENU menu);
 UINT GetMenuItemID(HMENU menu, int position);
 HMENU GetSubMenu(HMENU menu, int position);
 
-// A window's menu bar: WM_COMMAND(id, 0) for what is chosen in it. The
-// window's menu goes with the window.
+// A window's menu bar: WM_COMMAND(id, 0) for what is chosen in it, by a
+// click on the bar, F10 or Alt and an item's letter. The window's menu goes
+// with the window.
 HMENU GetMenu(HWND hwnd);
 BOOL SetMenu(HWND hwnd, HMENU menu);
 void DrawMenuBar(HWND hwnd);
@@ -123,5 +124,11 @@ LRESULT DefMenuProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 bool MenuItemRect(HWND popup, int position, RECT* rect);
 // The pop-up menu windows open now, the deepest last.
 std::vector<HWND> OpenMenus();
+// A window's menu bar is drawn by a child window along the top of its client
+// area: that window (0 without a bar), its height, and the rectangle of a bar
+// item in the bar window's client coordinates.
+HWND MenuBarWindow(HWND hwnd);
+int MenuBarHeight(HWND hwnd);
+bool MenuBarItemRect(HWND hwnd, int position, RECT* rect);
 
 }  // namespace telva

@@ -205,10 +205,8 @@ int MessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT style) {
   if (!hwnd) return 0;
   BoxTexts()[hwnd] = body;
   int answer = observer ? observer->OnMessageBox(hwnd, body, title, style) : 0;
-  if (!observer) {
-    std::fprintf(stderr, "[%s] %s\n", title.c_str(), body.c_str());
-    answer = DefaultButton(style);
-  }
+  // Without an observer a person answers the box; its text also goes to the log.
+  if (!observer) std::fprintf(stderr, "[%s] %s\n", title.c_str(), body.c_str());
   if (!answer) {
     // A task-modal box without an owner holds every window of its task.
     std::vector<HWND> disabled;

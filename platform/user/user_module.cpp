@@ -3,10 +3,6 @@
 
 #include "platform/kernel/module.h"
 
-#include <QApplication>
-#include <QPalette>
-#include <QStyle>
-#include <QStyleFactory>
 
 namespace telva {
 
@@ -14,29 +10,6 @@ void StartDisplayClipboard();
 void StopDisplayClipboard();
 
 namespace {
-
-// One look for every window: Qt's Fusion style with the system colours of the GDI.
-void SetLook() {
-  if (!qApp) return;
-  if (QStyle* fusion = QStyleFactory::create("Fusion")) QApplication::setStyle(fusion);
-  auto qt = [](int index) {
-    COLORREF c = GetSysColor(index);
-    return QColor(GetRValue(c), GetGValue(c), GetBValue(c));
-  };
-  QPalette p = QApplication::style()->standardPalette();
-  p.setColor(QPalette::Window, qt(COLOR_BTNFACE));
-  p.setColor(QPalette::Button, qt(COLOR_BTNFACE));
-  p.setColor(QPalette::Base, qt(COLOR_WINDOW));
-  p.setColor(QPalette::Text, qt(COLOR_WINDOWTEXT));
-  p.setColor(QPalette::WindowText, qt(COLOR_WINDOWTEXT));
-  p.setColor(QPalette::ButtonText, qt(COLOR_BTNTEXT));
-  p.setColor(QPalette::Highlight, qt(COLOR_HIGHLIGHT));
-  p.setColor(QPalette::HighlightedText, qt(COLOR_HIGHLIGHTTEXT));
-  p.setColor(QPalette::Disabled, QPalette::Text, qt(COLOR_GRAYTEXT));
-  p.setColor(QPalette::Disabled, QPalette::WindowText, qt(COLOR_GRAYTEXT));
-  p.setColor(QPalette::Disabled, QPalette::ButtonText, qt(COLOR_GRAYTEXT));
-  QApplication::setPalette(p);
-}
 
 int UserMain(HINSTANCE) {
   RegisterDialogClass();
@@ -46,7 +19,7 @@ int UserMain(HINSTANCE) {
   RegisterListBoxClass();
   RegisterComboBoxClass();
   RegisterScrollBarClass();
-  SetLook();
+  DisplayUseSystemLook();
   StartDisplayClipboard();
   return 1;
 }

@@ -6,6 +6,10 @@
 #include "platform/kernel/kernel.h"
 #include "platform/user/menu.h"
 #include "platform/user/user.h"
+#include "platform/user/private/placement.h"
+
+#include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <cstring>
@@ -90,6 +94,21 @@ void DestroyTaskWindows(Task* task) {
   for (HWND h : rest) DestroyWindow(h);
 }
 
+void DestroyLibraryWindows(void* dl) {
+  link_map* map = nullptr;
+  if (!dl || dlinfo(dl, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) return;
+  auto inLibrary = [&](WNDPROC proc) {
+    Dl_info info;
+    return proc && dladdr(reinterpret_cast<void*>(proc), &info) && info.dli_fname &&
+           std::strcmp(info.dli_fname, map->l_name) == 0;
+  };
+  std::vector<HWND> doomed;
+  for (auto& [h, w] : State().windows)
+    if (inLibrary(w->proc)) doomed.push_back(h);
+  for (HWND h : doomed)
+    if (IsWindow(h)) DestroyWindow(h);
+}
+
 }  // namespace telva
 
 using namespace telva;
@@ -163,7 +182,11 @@ HWND CreateWindowEx(DWORD exStyle, LPCSTR className, LPCSTR title, DWORD style, 
   w->enabled = !(style & WS_DISABLED);
   if (x == CW_USEDEFAULT) x = y = 40;
   if (width == CW_USEDEFAULT) width = height = 400;
-  w->rect = RECT{x, y, x + width, y + height};
+  w->rect = SaneWindowRect(x, y, width, height);
+  x = w->rect.left;
+  y = w->rect.top;
+  width = w->rect.right - w->rect.left;
+  height = w->rect.bottom - w->rect.top;
   w->extra.assign(static_cast<std::size_t>(std::max(cls->wc.cbWndExtra, 0)), 0);
   if (style & WS_CHILD) {
     w->parent = parent;
@@ -499,9 +522,32 @@ HANDLE RemoveProp(HWND hwnd, LPCSTR name) {
 
 // --- Window state: kept here, shown on screen by the display layer. -------------
 
+namespace telva {
+
+RECT SaneWindowRect(long long x, long long y, long long width, long long height) {
+  x = std::clamp<long long>(x, kMinWindowPosition, kMaxWindowPosition);
+  y = std::clamp<long long>(y, kMinWindowPosition, kMaxWindowPosition);
+  width = std::clamp<long long>(width, 0, kMaxWindowExtent);
+  height = std::clamp<long long>(height, 0, kMaxWindowExtent);
+  return RECT{static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + width), static_cast<int>(y + height)};
+}
+
+RECT SaneWindowRect(const RECT& r) {
+  long long left = std::min(r.left, r.right), right = std::max(r.left, r.right);
+  long long top = std::min(r.top, r.bottom), bottom = std::max(r.top, r.bottom);
+  return SaneWindowRect(left, top, right - left, bottom - top);
+}
+
+int SaneShowCommand(long long cmdShow) {
+  return cmdShow >= SW_HIDE && cmdShow <= SW_RESTORE ? static_cast<int>(cmdShow) : SW_SHOWNORMAL;
+}
+
+}  // namespace telva
+
 BOOL ShowWindow(HWND hwnd, int cmdShow) {
   Window* w = FindWindowObject(hwnd);
   if (!w) return FALSE;
+  cmdShow = SaneShowCommand(cmdShow);
   BOOL was = w->visible;
   bool show = cmdShow != SW_HIDE;
   if (show != w->visible) SendMessage(hwnd, WM_SHOWWINDOW, show, 0);
@@ -558,8 +604,13 @@ BOOL IsWindowEnabled(HWND hwnd) {
 BOOL MoveWindow(HWND hwnd, int x, int y, int width, int height, BOOL) {
   Window* w = FindWindowObject(hwnd);
   if (!w) return FALSE;
+  RECT r = SaneWindowRect(x, y, width, height);
+  x = r.left;
+  y = r.top;
+  width = r.right - r.left;
+  height = r.bottom - r.top;
   bool sized = width != w->rect.right - w->rect.left || height != w->rect.bottom - w->rect.top;
-  w->rect = RECT{x, y, x + width, y + height};
+  w->rect = r;
   DisplayGeometry(w);
   if (sized) InvalidateRect(hwnd, nullptr, TRUE);
   SendMessage(hwnd, WM_MOVE, 0, MAKELPARAM(static_cast<WORD>(x), static_cast<WORD>(y)));

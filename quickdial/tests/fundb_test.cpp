@@ -325,6 +325,18 @@ TEST_F(FunDbTest, ALongCategoryFindsTheRecordsItWasStoredIn) {
   EXPECT_EQ(Keys(), (std::vector<std::string>{"Kurz"}));
 }
 
+// A row cut off by a crash is dropped when the panels are opened, the file as
+// it was kept as fun.bak; then the panels take changes again.
+TEST_F(FunDbTest, ATornLastRowIsCutOffOnOpening) {
+  PutFun("fun-truncated-last-row.db");
+  EXPECT_EQ(Open(), 1);
+  EXPECT_EQ(Buttons(), (std::vector<std::string>{"Familie 1", "Familie 2", "Familie 3", "Work 1"}));
+  EXPECT_EQ(db.Set(TCFunRow("Work", 2, "Amt", "", "", "\\F123", 0, kGrey, LOGFONT{})), 1);
+  EXPECT_EQ(Buttons(), (std::vector<std::string>{"Familie 1", "Familie 2", "Familie 3", "Work 1", "Work 2"}));
+  db.Close();
+  EXPECT_EQ(telva::TestDesktop::ReadFile(SuitePath("fun.bak")), FixtureBytes("fun-truncated-last-row.db"));
+}
+
 TEST_F(FunDbTest, DamagedOrForeignFilesAnswerCodesAndStayUnchanged) {
   struct Case {
     const char* fixture;
@@ -332,7 +344,7 @@ TEST_F(FunDbTest, DamagedOrForeignFilesAnswerCodesAndStayUnchanged) {
     std::size_t readable;
   };
   const Case cases[] = {
-      {"fun-truncated-last-row.db", 1, 4},  // read only: its length disagrees with its header
+      {"fun-row-out-of-place.db", 1, 2},  // read only: a row not where its number puts it
       {"fun-other-record-length.db", 0, 0},
       {"fun-short-header.db", 0, 0},
   };

@@ -233,6 +233,52 @@ TEST_F(BaseDialogTest, ABrokenRecordIsNotApplied) {
   }
 }
 
+TEST_F(BaseDialogTest, AHostileRecordIsRefusedOrKeptOnTheScreen) {
+  auto record = [](long length, long show, RECT r) {
+    return std::string("\x08\x00", 2) + "TESTVIEW" + Le32(length) + Le32(0) + Le32(show) + Le32(-1) + Le32(-1) +
+           Le32(-1) + Le32(-1) + Le32(r.left) + Le32(r.top) + Le32(r.right) + Le32(r.bottom);
+  };
+  const RECT fine{20, 30, 320, 230};
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int restored;
+    RECT expected;  // the window's rectangle when restored
+  } cases[] = {
+      {"a length of none", record(0, SW_SHOWNORMAL, fine), 0, {}},
+      {"a length of two placements", record(44, SW_SHOWNORMAL, fine), 0, {}},
+      {"a length of all ones", record(-1, SW_SHOWNORMAL, fine), 0, {}},
+      {"an unknown show command", record(22, 11, fine), 0, {}},
+      {"a show command of all ones", record(22, -1, fine), 0, {}},
+      {"the widest rectangle", record(22, SW_SHOWNORMAL, RECT{-32768, -32768, 32767, 32767}), 1,
+       RECT{-32768, -32768, -32768 + 8192, -32768 + 8192}},
+      {"an inverted rectangle", record(22, SW_SHOWNORMAL, RECT{320, 230, 20, 30}), 1, fine},
+      {"an empty rectangle", record(22, SW_SHOWNORMAL, RECT{50, 60, 50, 60}), 1, RECT{50, 60, 50, 60}},
+  };
+  for (const Case& c : cases) {
+    TCTestView* view = View();
+    RECT before;
+    GetWindowRect(view->HWindow, &before);
+    std::istringstream in(c.bytes);
+    ipstream is(in);
+    int restored = -1;
+    panel->InTask([&] { restored = view->RestoreParams(is); });
+    desk.RunUntilIdle();
+    EXPECT_EQ(restored, c.restored) << c.name;
+    RECT after;
+    GetWindowRect(view->HWindow, &after);
+    const RECT& expected = c.restored ? c.expected : before;
+    // The offscreen screen brings a window back by its 2-pixel frame when that
+    // would leave it; sizes stay exact.
+    auto near = [](int a, int b) { return a >= b && a <= b + 2; };
+    EXPECT_TRUE(after.right - after.left == expected.right - expected.left &&
+                after.bottom - after.top == expected.bottom - expected.top && near(after.left, expected.left) &&
+                near(after.top, expected.top))
+        << c.name << ": " << after.left << "," << after.top << "," << after.right << "," << after.bottom;
+    EXPECT_EQ(static_cast<bool>(IsWindowVisible(view->HWindow)), c.restored == 1) << c.name;
+  }
+}
+
 TEST_F(BaseDialogTest, AMinimisedViewPaintsItsIconAtTwoTwo) {
   TCTestView* view = View();
   WINDOWPLACEMENT wp;

@@ -59,4 +59,6 @@ put('logfile2-two-calls.csv',
 # Damaged and foreign files.
 two = row(1, record(anna, 0)) + row(2, record(gate, 1))
 put('logfile2-truncated-last-record.log', header(2, 0) + two[:-100])
+# Shorter than its header says, and the second record does not hold its own number.
+put('logfile2-record-out-of-place.log', header(3, 0) + row(1, record(anna, 0)) + row(7, record(gate, 1)))
 put('logfile2-other-record-length.log', header(1, 0, record_length=122) + row(1, bytes(122)))

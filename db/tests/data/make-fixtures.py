@@ -46,6 +46,10 @@ put('truncated-last-record.db', header(3, 0) + three[:-5])
 put('short-last-row-header.db', header(3, 0) + three[:44 + 3])
 put('row-count-beyond-file.db', header(5, 0) + three)
 put('row-beyond-row-count.db', header(2, 0) + three)
+# Torn at the tail as above, and a row that does not hold its own ISN: no torn append leaves that.
+put('row-out-of-place.db', header(3, 0) + row(1, *anna) + row(5, *bert) + row(3, *cleo)[:-5])
+# A row behind the count, and a deleted flag that is neither 0 nor 1.
+put('bad-deleted-flag.db', header(2, 0) + row(1, *anna) + row(2, *bert, deleted=7) + row(3, *cleo))
 put('other-record-length.db', header(1, 0, record_length=20) + struct.pack('<ih', 1, 0) + b'x' * 20)
 put('negative-user-header-length.db', header(0, 0, user_header_length=-3))
 rng = random.Random(4102)

@@ -56,6 +56,8 @@ put('pbook-search.db', header(6, 1)
 
 # Damaged and foreign files.
 put('pbook-truncated-last-row.db', header(3, 0) + three[:-40])
+# Shorter than its header says, and the second row does not hold its own number.
+put('pbook-row-out-of-place.db', header(3, 0) + row(1, *anna) + row(5, *bert))
 put('pbook-other-record-length.db', header(1, 0, record_length=213) + struct.pack('<ih', 1, 0) + b'\0' * 213)
 put('pbook-short-header.db', header(3, 0)[:6])
 

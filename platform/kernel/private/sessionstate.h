@@ -193,6 +193,9 @@ void WakeScheduler();
 
 // Window table facilities.
 void DestroyTaskWindows(Task* task);
+// Destroys the windows whose procedure lies in a library about to be
+// unloaded (its dlopen handle), while that code is still there.
+void DestroyLibraryWindows(void* dl);
 void RemoveTaskTimers(Task* task);
 void RemoveWindowTimers(HWND hwnd);
 

@@ -1,6 +1,7 @@
-// A small library for the module tests: strings, a TEXT resource, load hooks and a capital export.
+// A small library for the module tests: strings, a TEXT resource, load hooks, a capital export and a window procedure.
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/module.h"
+#include "platform/user/user.h"
 
 namespace {
 
@@ -30,3 +31,8 @@ TModuleDeclaration g_module("ModTest", kStrings, kResources, TModuleHooks{LibMai
 
 extern "C" int DV_OPEN(int device) { return device + 0x1000; }
 extern "C" int dv_Mixed(int v) { return -v; }
+
+extern "C" LRESULT CALLBACK ModTestWndProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) OutputDebugString("ModTest window destroyed");
+  return DefWindowProc(hwnd, message, wParam, lParam);
+}

@@ -1,5 +1,5 @@
 // The button class: push, default, check, radio, group and owner-drawn buttons, driven by their window procedure.
-#include "platform/user/controls/private/controlclasses.h"
+#include "platform/user/controls/private/controlwidgets.h"
 
 #include "platform/user/dialog.h"
 

@@ -1,5 +1,5 @@
 // The combo box class: a field (an edit, or the selected item) over a list that drops down or stays open.
-#include "platform/user/controls/private/controlclasses.h"
+#include "platform/user/controls/private/controlwidgets.h"
 #include "platform/user/controls/private/scrollbars.h"
 
 #include "platform/user/dialog.h"
@@ -47,14 +47,7 @@ HWND ComboOfChild(HWND child) {
   return g_combos.Find(parent) ? parent : 0;
 }
 
-int FieldHeightFor(HFONT font) {
-  HDC dc = CreateCompatibleDC(0);
-  SelectObject(dc, font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
-  TEXTMETRIC tm;
-  GetTextMetrics(dc, &tm);
-  DeleteDC(dc);
-  return tm.tmHeight + 9;
-}
+int FieldHeightFor(HFONT font) { return ControlFontMetrics(font).tmHeight + 9; }
 
 std::string ItemText(HWND list, int index) {
   LRESULT n = SendMessage(list, LB_GETTEXTLEN, static_cast<WPARAM>(index), 0);
@@ -211,7 +204,8 @@ LRESULT CALLBACK DroppedListProc(HWND list, UINT msg, WPARAM wParam, LPARAM lPar
       int top = static_cast<int>(SendMessage(list, LB_GETTOPINDEX, 0, 0));
       int height = std::max(1, static_cast<int>(SendMessage(list, LB_GETITEMHEIGHT, 0, 0)));
       int index = top + (p.y - 1) / height;
-      if (index < SendMessage(list, LB_GETCOUNT, 0, 0) && index != SendMessage(list, LB_GETCURSEL, 0, 0))
+      int count = static_cast<int>(SendMessage(list, LB_GETCOUNT, 0, 0));
+      if (IndexInList(index, count) && index != SendMessage(list, LB_GETCURSEL, 0, 0))
         SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(index), 0);
       return 0;
     }
@@ -271,7 +265,7 @@ void PaintField(HWND combo, Combo* c, HDC dc) {
     }
     if (sel >= 0) {
       std::string text = ItemText(c->list, sel);
-      SelectObject(dc, c->font ? c->font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
+      SelectObject(dc, ControlFont(c->font));
       SetBkMode(dc, TRANSPARENT);
       SetTextColor(dc, !enabled ? GetSysColor(COLOR_GRAYTEXT)
                                 : (focused && !c->dropped ? GetSysColor(COLOR_HIGHLIGHTTEXT) : GetSysColor(COLOR_WINDOWTEXT)));
@@ -294,221 +288,294 @@ void PaintField(HWND combo, Combo* c, HDC dc) {
 
 LRESULT ToList(Combo* c, UINT msg, WPARAM wParam, LPARAM lParam) { return SendMessage(c->list, msg, wParam, lParam); }
 
+// --- Messages -------------------------------------------------------------------------
+
+LRESULT ComboNcCreate(HWND hwnd, LPARAM create) {
+  Combo* c = g_combos.Make(hwnd);
+  auto* cs = reinterpret_cast<CREATESTRUCT*>(create);
+  c->droppedHeight = cs ? cs->cy : 100;
+  return TRUE;
+}
+
+// The window is the field; a list that drops is a pop-up below it.
+void FitWindowToField(HWND hwnd, const Combo* c) {
+  if (Window* w = FindWindowObject(hwnd)) {
+    w->rect.bottom = w->rect.top + c->fieldHeight;
+    DisplayGeometry(w);
+  }
+}
+
+// Makes the list and the edit; -1 when either cannot be made.
+LRESULT ComboCreate(HWND hwnd, Combo* c, LPARAM create) {
+  auto* cs = reinterpret_cast<CREATESTRUCT*>(create);
+  HINSTANCE instance = cs ? cs->hInstance : 0;
+  DWORD style = StyleOf(hwnd);
+  DWORD kind = KindOf(hwnd);
+  c->fieldHeight = FieldHeightFor(0);
+  DWORD listStyle = WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | ((style & CBS_SORT) ? LBS_SORT : 0);
+  if (kind == CBS_SIMPLE) {
+    c->list = CreateWindow(WC_LISTBOX, "", WS_CHILD | WS_VISIBLE | WS_BORDER | listStyle, 0, 0, 10, 10, hwnd,
+                           static_cast<HANDLE>(IDC_COMBOLIST), instance, nullptr);
+  } else {
+    // A pop-up owned by the combo box: its notifications come here.
+    c->list = CreateWindow(WC_LISTBOX, "", WS_POPUP | WS_BORDER | listStyle, 0, 0, 10, 10, hwnd, 0, instance,
+                           nullptr);
+    if ((c = g_combos.Find(hwnd)) && c->list) {
+      c->listProc = SetWindowProc(c->list, DroppedListProc);
+      // Keys stay with the field while the list is open.
+      if (QWidget* popup = WidgetOf(c->list)) {
+        popup->setAttribute(Qt::WA_ShowWithoutActivating);
+        popup->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+        popup->setFocusPolicy(Qt::NoFocus);
+      }
+    }
+  }
+  if (!(c = g_combos.Find(hwnd)) || !c->list) return -1;
+  if (kind != CBS_DROPDOWNLIST) {
+    c->edit = CreateWindow(WC_EDIT, cs && cs->lpszName ? cs->lpszName : "",
+                           WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, hwnd,
+                           static_cast<HANDLE>(IDC_COMBOEDIT), instance, nullptr);
+    if (!(c = g_combos.Find(hwnd)) || !c->edit) return -1;
+    c->editProc = SetWindowProc(c->edit, ComboEditProc);
+  }
+  if (kind != CBS_SIMPLE) FitWindowToField(hwnd, c);
+  PlaceChildren(hwnd, c);
+  return 0;
+}
+
+LRESULT ComboDestroy(HWND hwnd, Combo* c) {
+  if (c->dropped && GetCapture() == c->list) ReleaseCapture();
+  if (c->list && KindOf(hwnd) != CBS_SIMPLE) DestroyWindow(c->list);
+  if ((c = g_combos.Find(hwnd))) c->list = 0;
+  return 0;
+}
+
+LRESULT ComboNcDestroy(HWND hwnd) {
+  g_combos.Drop(hwnd);
+  return 0;
+}
+
+LRESULT ComboSize(HWND hwnd, Combo* c) {
+  PlaceChildren(hwnd, c);
+  return 0;
+}
+
+// The edit and the list take the font too; the field's height follows it.
+LRESULT ComboSetFont(HWND hwnd, Combo* c, WPARAM font, LPARAM redraw) {
+  c->font = static_cast<HFONT>(font);
+  c->fieldHeight = FieldHeightFor(c->font);
+  if (c->edit) SendMessage(c->edit, WM_SETFONT, font, redraw);
+  if (c->list) SendMessage(c->list, WM_SETFONT, font, redraw);
+  if (KindOf(hwnd) != CBS_SIMPLE) FitWindowToField(hwnd, c);
+  PlaceChildren(hwnd, c);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return 0;
+}
+
+// Only a combo box with an edit can take a text.
+LRESULT ComboSetText(HWND hwnd, Combo* c, WPARAM wParam, LPARAM text) {
+  DefWindowProc(hwnd, WM_SETTEXT, wParam, text);
+  if (c->edit) return SendMessage(c->edit, WM_SETTEXT, wParam, text);
+  return CB_ERR;
+}
+
+// The edit's text, or the selected item's.
+std::string FieldText(const Combo* c) {
+  int sel = static_cast<int>(SendMessage(c->list, LB_GETCURSEL, 0, 0));
+  return sel >= 0 ? ItemText(c->list, sel) : std::string();
+}
+
+LRESULT ComboGetText(Combo* c, WPARAM size, LPARAM buffer) {
+  if (c->edit) return SendMessage(c->edit, WM_GETTEXT, size, buffer);
+  std::string text = FieldText(c);
+  if (!buffer || size == 0) return 0;
+  return static_cast<LRESULT>(CopyText(reinterpret_cast<LPSTR>(buffer), size, text));
+}
+
+LRESULT ComboGetTextLength(Combo* c, WPARAM wParam, LPARAM lParam) {
+  if (c->edit) return SendMessage(c->edit, WM_GETTEXTLENGTH, wParam, lParam);
+  return static_cast<LRESULT>(FieldText(c).size());
+}
+
+LRESULT ComboSetFocus(HWND hwnd, Combo* c) {
+  if (c->edit) {
+    SetFocus(c->edit);
+    SendMessage(c->edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
+  }
+  InvalidateRect(hwnd, nullptr, TRUE);
+  Notify(hwnd, CBN_SETFOCUS);
+  return 0;
+}
+
+// The focus going to the combo box's own edit stays within it.
+LRESULT ComboKillFocus(HWND hwnd, Combo* c, WPARAM next) {
+  bool toOwnEdit = c->edit && static_cast<HWND>(next) == c->edit;
+  if (c->dropped && !toOwnEdit) CloseUp(hwnd, c, true);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  if (!toOwnEdit) Notify(hwnd, CBN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT ComboEnable(HWND hwnd, Combo* c, WPARAM enable) {
+  if (c->edit) EnableWindow(c->edit, static_cast<BOOL>(enable));
+  if (c->list && KindOf(hwnd) == CBS_SIMPLE) EnableWindow(c->list, static_cast<BOOL>(enable));
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return 0;
+}
+
+LRESULT ComboPaint(HWND hwnd, Combo* c) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  PaintField(hwnd, c, dc);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+// A press on the field opens the list, or closes an open one.
+LRESULT ComboButtonDown(HWND hwnd, Combo* c) {
+  if (KindOf(hwnd) == CBS_SIMPLE) return 0;
+  if (GetFocus() != hwnd && (!c->edit || GetFocus() != c->edit)) SetFocus(hwnd);
+  if (!(c = g_combos.Find(hwnd))) return 0;
+  if (c->dropped) CloseUp(hwnd, c, true);
+  else Drop(hwnd, c, true);
+  return 0;
+}
+
+LRESULT ComboKeyDown(HWND hwnd, Combo* c, WPARAM vk) {
+  ComboKey(hwnd, c, vk);
+  return 0;
+}
+
+// In a drop-down list, a typed character picks the next item that starts with it.
+LRESULT ComboChar(HWND hwnd, Combo* c, WPARAM ch) {
+  if (KindOf(hwnd) != CBS_DROPDOWNLIST || ch < 0x20) return 0;
+  int count = static_cast<int>(SendMessage(c->list, LB_GETCOUNT, 0, 0));
+  int sel = static_cast<int>(SendMessage(c->list, LB_GETCURSEL, 0, 0));
+  std::string prefix = Utf8Of(static_cast<char32_t>(ch));
+  for (int k = 1; k <= count; ++k) {
+    int i = (sel + k + count) % count;
+    if (!StartsWithNoCase(ItemText(c->list, i), prefix)) continue;
+    if (i != sel) {
+      SendMessage(c->list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
+      if (!c->dropped) {
+        ShowSelection(hwnd, c);
+        Notify(hwnd, CBN_SELCHANGE);
+      }
+    }
+    break;
+  }
+  return 0;
+}
+
+// What the edit and a simple combo box's list tell become the combo box's own notifications.
+LRESULT ComboCommand(HWND hwnd, Combo* c, LPARAM lParam) {
+  HWND from = static_cast<HWND>(LOWORD(lParam));
+  int code = static_cast<INT16>(HIWORD(lParam));
+  if (from == c->edit && c->edit) {
+    if (code == EN_CHANGE) Notify(hwnd, CBN_EDITCHANGE);
+    else if (code == EN_UPDATE) Notify(hwnd, CBN_EDITUPDATE);
+    else if (code == EN_SETFOCUS) InvalidateRect(hwnd, nullptr, TRUE);
+    else if (code == EN_KILLFOCUS) {
+      InvalidateRect(hwnd, nullptr, TRUE);
+      if (GetFocus() != hwnd) {
+        if (c->dropped) CloseUp(hwnd, c, true);
+        if ((c = g_combos.Find(hwnd))) Notify(hwnd, CBN_KILLFOCUS);
+      }
+    }
+  } else if (from == c->list && c->list && KindOf(hwnd) == CBS_SIMPLE) {
+    if (code == LBN_SELCHANGE) {
+      ShowSelection(hwnd, c);
+      Notify(hwnd, CBN_SELCHANGE);
+    } else if (code == LBN_DBLCLK) {
+      Notify(hwnd, CBN_DBLCLK);
+    }
+  }
+  return 0;
+}
+
+LRESULT ComboResetContent(HWND hwnd, Combo* c) {
+  ToList(c, LB_RESETCONTENT, 0, 0);
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return CB_OKAY;
+}
+
+// No selection empties the edit.
+LRESULT ComboSetCurSel(HWND hwnd, Combo* c, WPARAM index) {
+  LRESULT r = ToList(c, LB_SETCURSEL, index, 0);
+  if (r < 0 && c->edit) SendMessage(c->edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+  ShowSelection(hwnd, c);
+  return r;
+}
+
+LRESULT ComboSelectString(HWND hwnd, Combo* c, WPARAM start, LPARAM text) {
+  LRESULT r = ToList(c, LB_SELECTSTRING, start, text);
+  if (r >= 0) ShowSelection(hwnd, c);
+  return r;
+}
+
+LRESULT ComboShowDropDown(HWND hwnd, Combo* c, WPARAM show) {
+  if (show) Drop(hwnd, c, true);
+  else if (c->dropped) CloseUp(hwnd, c, true);
+  return TRUE;
+}
+
+LRESULT ComboLimitText(Combo* c, WPARAM limit) {
+  if (!c->edit) return CB_ERR;
+  SendMessage(c->edit, EM_LIMITTEXT, limit, 0);
+  return TRUE;
+}
+
+LRESULT ComboSetEditSel(Combo* c, LPARAM range) {
+  if (!c->edit) return CB_ERR;
+  SendMessage(c->edit, EM_SETSEL, 0, range);
+  return TRUE;
+}
+
 LRESULT CALLBACK ComboProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Combo* c = g_combos.Find(hwnd);
   if (!c && msg != WM_NCCREATE) return DefWindowProc(hwnd, msg, wParam, lParam);
-  DWORD kind = KindOf(hwnd);
   switch (msg) {
-    case WM_NCCREATE: {
-      c = g_combos.Make(hwnd);
-      auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-      c->droppedHeight = cs ? cs->cy : 100;
-      return TRUE;
-    }
-    case WM_CREATE: {
-      auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-      HINSTANCE instance = cs ? cs->hInstance : 0;
-      DWORD style = StyleOf(hwnd);
-      c->fieldHeight = FieldHeightFor(0);
-      DWORD listStyle = WS_VSCROLL | LBS_NOTIFY | LBS_HASSTRINGS | ((style & CBS_SORT) ? LBS_SORT : 0);
-      if (kind == CBS_SIMPLE) {
-        c->list = CreateWindow(WC_LISTBOX, "", WS_CHILD | WS_VISIBLE | WS_BORDER | listStyle, 0, 0, 10, 10, hwnd,
-                               static_cast<HANDLE>(IDC_COMBOLIST), instance, nullptr);
-      } else {
-        // A pop-up owned by the combo box: its notifications come here.
-        c->list = CreateWindow(WC_LISTBOX, "", WS_POPUP | WS_BORDER | listStyle, 0, 0, 10, 10, hwnd, 0, instance,
-                               nullptr);
-        if ((c = g_combos.Find(hwnd)) && c->list) {
-          c->listProc = SetWindowProc(c->list, DroppedListProc);
-          // Keys stay with the field while the list is open.
-          if (QWidget* popup = WidgetOf(c->list)) {
-            popup->setAttribute(Qt::WA_ShowWithoutActivating);
-            popup->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
-            popup->setFocusPolicy(Qt::NoFocus);
-          }
-        }
-      }
-      if (!(c = g_combos.Find(hwnd)) || !c->list) return -1;
-      if (kind != CBS_DROPDOWNLIST) {
-        c->edit = CreateWindow(WC_EDIT, cs && cs->lpszName ? cs->lpszName : "",
-                               WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL, 0, 0, 10, 10, hwnd,
-                               static_cast<HANDLE>(IDC_COMBOEDIT), instance, nullptr);
-        if (!(c = g_combos.Find(hwnd)) || !c->edit) return -1;
-        c->editProc = SetWindowProc(c->edit, ComboEditProc);
-      }
-      if (kind != CBS_SIMPLE) {
-        // The window is the field; the list drops below it.
-        Window* w = FindWindowObject(hwnd);
-        if (w) {
-          w->rect.bottom = w->rect.top + c->fieldHeight;
-          DisplayGeometry(w);
-        }
-      }
-      PlaceChildren(hwnd, c);
-      return 0;
-    }
-    case WM_DESTROY:
-      if (c->dropped && GetCapture() == c->list) ReleaseCapture();
-      if (c->list && kind != CBS_SIMPLE) DestroyWindow(c->list);
-      if ((c = g_combos.Find(hwnd))) c->list = 0;
-      return 0;
-    case WM_NCDESTROY:
-      g_combos.Drop(hwnd);
-      return 0;
-    case WM_SIZE:
-      PlaceChildren(hwnd, c);
-      return 0;
-    case WM_SETFONT:
-      c->font = static_cast<HFONT>(wParam);
-      c->fieldHeight = FieldHeightFor(c->font);
-      if (c->edit) SendMessage(c->edit, WM_SETFONT, wParam, lParam);
-      if (c->list) SendMessage(c->list, WM_SETFONT, wParam, lParam);
-      if (kind != CBS_SIMPLE) {
-        if (Window* w = FindWindowObject(hwnd)) {
-          w->rect.bottom = w->rect.top + c->fieldHeight;
-          DisplayGeometry(w);
-        }
-      }
-      PlaceChildren(hwnd, c);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
+    case WM_NCCREATE: return ComboNcCreate(hwnd, lParam);
+    case WM_CREATE: return ComboCreate(hwnd, c, lParam);
+    case WM_DESTROY: return ComboDestroy(hwnd, c);
+    case WM_NCDESTROY: return ComboNcDestroy(hwnd);
+    case WM_SIZE: return ComboSize(hwnd, c);
+    case WM_SETFONT: return ComboSetFont(hwnd, c, wParam, lParam);
     case WM_GETFONT: return c->font;
-    case WM_SETTEXT:
-      DefWindowProc(hwnd, msg, wParam, lParam);
-      if (c->edit) return SendMessage(c->edit, WM_SETTEXT, wParam, lParam);
-      return CB_ERR;
-    case WM_GETTEXT:
-    case WM_GETTEXTLENGTH: {
-      if (c->edit) return SendMessage(c->edit, msg, wParam, lParam);
-      int sel = static_cast<int>(SendMessage(c->list, LB_GETCURSEL, 0, 0));
-      std::string text = sel >= 0 ? ItemText(c->list, sel) : std::string();
-      if (msg == WM_GETTEXTLENGTH) return static_cast<LRESULT>(text.size());
-      if (!lParam || wParam == 0) return 0;
-      return static_cast<LRESULT>(CopyText(reinterpret_cast<LPSTR>(lParam), wParam, text));
-    }
+    case WM_SETTEXT: return ComboSetText(hwnd, c, wParam, lParam);
+    case WM_GETTEXT: return ComboGetText(c, wParam, lParam);
+    case WM_GETTEXTLENGTH: return ComboGetTextLength(c, wParam, lParam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS | (c->dropped ? DLGC_WANTALLKEYS : 0);
-    case WM_SETFOCUS:
-      if (c->edit) {
-        SetFocus(c->edit);
-        SendMessage(c->edit, EM_SETSEL, 0, MAKELPARAM(0, 0xFFFF));
-      }
-      InvalidateRect(hwnd, nullptr, TRUE);
-      Notify(hwnd, CBN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      if (c->dropped && (!c->edit || static_cast<HWND>(wParam) != c->edit)) CloseUp(hwnd, c, true);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      if (!c->edit || static_cast<HWND>(wParam) != c->edit) Notify(hwnd, CBN_KILLFOCUS);
-      return 0;
-    case WM_ENABLE:
-      if (c->edit) EnableWindow(c->edit, static_cast<BOOL>(wParam));
-      if (c->list && kind == CBS_SIMPLE) EnableWindow(c->list, static_cast<BOOL>(wParam));
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
+    case WM_SETFOCUS: return ComboSetFocus(hwnd, c);
+    case WM_KILLFOCUS: return ComboKillFocus(hwnd, c, wParam);
+    case WM_ENABLE: return ComboEnable(hwnd, c, wParam);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      PaintField(hwnd, c, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case WM_PAINT: return ComboPaint(hwnd, c);
     case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-      if (kind == CBS_SIMPLE) return 0;
-      if (GetFocus() != hwnd && (!c->edit || GetFocus() != c->edit)) SetFocus(hwnd);
-      if (!(c = g_combos.Find(hwnd))) return 0;
-      if (c->dropped) CloseUp(hwnd, c, true);
-      else Drop(hwnd, c, true);
-      return 0;
-    case WM_KEYDOWN:
-      ComboKey(hwnd, c, wParam);
-      return 0;
-    case WM_CHAR:
-      if (kind == CBS_DROPDOWNLIST && wParam >= 0x20) {
-        // A typed character picks the next item that starts with it.
-        int count = static_cast<int>(SendMessage(c->list, LB_GETCOUNT, 0, 0));
-        int sel = static_cast<int>(SendMessage(c->list, LB_GETCURSEL, 0, 0));
-        std::string prefix = Utf8Of(static_cast<char32_t>(wParam));
-        for (int k = 1; k <= count; ++k) {
-          int i = (sel + k + count) % count;
-          if (!StartsWithNoCase(ItemText(c->list, i), prefix)) continue;
-          if (i != sel) {
-            SendMessage(c->list, LB_SETCURSEL, static_cast<WPARAM>(i), 0);
-            if (!c->dropped) {
-              ShowSelection(hwnd, c);
-              Notify(hwnd, CBN_SELCHANGE);
-            }
-          }
-          break;
-        }
-      }
-      return 0;
-    case WM_COMMAND: {
-      HWND from = static_cast<HWND>(LOWORD(lParam));
-      int code = static_cast<INT16>(HIWORD(lParam));
-      if (from == c->edit && c->edit) {
-        if (code == EN_CHANGE) Notify(hwnd, CBN_EDITCHANGE);
-        else if (code == EN_UPDATE) Notify(hwnd, CBN_EDITUPDATE);
-        else if (code == EN_SETFOCUS) InvalidateRect(hwnd, nullptr, TRUE);
-        else if (code == EN_KILLFOCUS) {
-          InvalidateRect(hwnd, nullptr, TRUE);
-          if (GetFocus() != hwnd) {
-            if (c->dropped) CloseUp(hwnd, c, true);
-            if ((c = g_combos.Find(hwnd))) Notify(hwnd, CBN_KILLFOCUS);
-          }
-        }
-      } else if (from == c->list && c->list && kind == CBS_SIMPLE) {
-        if (code == LBN_SELCHANGE) {
-          ShowSelection(hwnd, c);
-          Notify(hwnd, CBN_SELCHANGE);
-        } else if (code == LBN_DBLCLK) {
-          Notify(hwnd, CBN_DBLCLK);
-        }
-      }
-      return 0;
-    }
+    case WM_LBUTTONDBLCLK: return ComboButtonDown(hwnd, c);
+    case WM_KEYDOWN: return ComboKeyDown(hwnd, c, wParam);
+    case WM_CHAR: return ComboChar(hwnd, c, wParam);
+    case WM_COMMAND: return ComboCommand(hwnd, c, lParam);
 
     case CB_ADDSTRING: return ToList(c, LB_ADDSTRING, 0, lParam);
     case CB_INSERTSTRING: return ToList(c, LB_INSERTSTRING, wParam, lParam);
     case CB_DELETESTRING: return ToList(c, LB_DELETESTRING, wParam, 0);
-    case CB_RESETCONTENT:
-      ToList(c, LB_RESETCONTENT, 0, 0);
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return CB_OKAY;
+    case CB_RESETCONTENT: return ComboResetContent(hwnd, c);
     case CB_GETCOUNT: return ToList(c, LB_GETCOUNT, 0, 0);
     case CB_GETCURSEL: return ToList(c, LB_GETCURSEL, 0, 0);
-    case CB_SETCURSEL: {
-      LRESULT r = ToList(c, LB_SETCURSEL, wParam, 0);
-      if (r < 0 && c->edit) SendMessage(c->edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-      ShowSelection(hwnd, c);
-      return r;
-    }
+    case CB_SETCURSEL: return ComboSetCurSel(hwnd, c, wParam);
     case CB_GETLBTEXT: return ToList(c, LB_GETTEXT, wParam, lParam);
     case CB_GETLBTEXTLEN: return ToList(c, LB_GETTEXTLEN, wParam, 0);
     case CB_FINDSTRING: return ToList(c, LB_FINDSTRING, wParam, lParam);
     case CB_FINDSTRINGEXACT: return ToList(c, LB_FINDSTRINGEXACT, wParam, lParam);
-    case CB_SELECTSTRING: {
-      LRESULT r = ToList(c, LB_SELECTSTRING, wParam, lParam);
-      if (r >= 0) ShowSelection(hwnd, c);
-      return r;
-    }
+    case CB_SELECTSTRING: return ComboSelectString(hwnd, c, wParam, lParam);
     case CB_GETITEMDATA: return ToList(c, LB_GETITEMDATA, wParam, 0);
     case CB_SETITEMDATA: return ToList(c, LB_SETITEMDATA, wParam, lParam);
-    case CB_SHOWDROPDOWN:
-      if (wParam) Drop(hwnd, c, true);
-      else if (c->dropped) CloseUp(hwnd, c, true);
-      return TRUE;
+    case CB_SHOWDROPDOWN: return ComboShowDropDown(hwnd, c, wParam);
     case CB_GETDROPPEDSTATE: return c->dropped ? TRUE : FALSE;
-    case CB_LIMITTEXT:
-      if (!c->edit) return CB_ERR;
-      SendMessage(c->edit, EM_LIMITTEXT, wParam, 0);
-      return TRUE;
+    case CB_LIMITTEXT: return ComboLimitText(c, wParam);
     case CB_GETEDITSEL: return c->edit ? SendMessage(c->edit, EM_GETSEL, 0, 0) : CB_ERR;
-    case CB_SETEDITSEL:
-      if (!c->edit) return CB_ERR;
-      SendMessage(c->edit, EM_SETSEL, 0, lParam);
-      return TRUE;
+    case CB_SETEDITSEL: return ComboSetEditSel(c, lParam);
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }

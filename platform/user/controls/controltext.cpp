@@ -1,37 +1,28 @@
-// Texts of controls: mnemonics, positions in UTF-8 text, and the order of sorted lists.
+// Texts of controls: mnemonics, font metrics, positions in UTF-8 text, and the order of sorted lists.
 #include "platform/user/controls/private/controlclasses.h"
 
+#include "platform/gdi/private/textout.h"
 #include "platform/kernel/kernel.h"
 
 namespace telva {
 
-QString WithoutMnemonic(const std::string& text) {
-  std::string plain;
-  plain.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '&' && i + 1 < text.size()) {
-      if (text[i + 1] == '&') plain += '&';
-      else plain += text[i + 1];
-      ++i;
-      continue;
-    }
-    if (text[i] != '&') plain += text[i];
-  }
-  return QString::fromStdString(plain);
+std::string TextWithoutMnemonic(const std::string& text) {
+  return StripMnemonics(text, TrailingAmpersand::Dropped).shown;
 }
 
 char32_t MnemonicOf(const std::string& text) {
-  for (std::size_t i = 0; i + 1 < text.size(); ++i) {
-    if (text[i] != '&') continue;
-    if (text[i + 1] == '&') {
-      ++i;
-      continue;
-    }
-    std::size_t end = NextCharStart(text, i + 1);
-    QString c = QString::fromUtf8(text.data() + i + 1, static_cast<qsizetype>(end - i - 1)).toUpper();
-    return c.isEmpty() ? 0 : c.toUcs4().value(0);
-  }
-  return 0;
+  MnemonicText m = StripMnemonics(text, TrailingAmpersand::Dropped);
+  if (m.marks.empty()) return 0;
+  return UpperChar(DecodeUtf8(m.shown, m.marks.front(), nullptr));
+}
+
+TEXTMETRIC ControlFontMetrics(HFONT font) {
+  HDC dc = CreateCompatibleDC(0);
+  SelectObject(dc, ControlFont(font));
+  TEXTMETRIC tm;
+  GetTextMetrics(dc, &tm);
+  DeleteDC(dc);
+  return tm;
 }
 
 namespace {
@@ -62,17 +53,29 @@ std::size_t CharBoundaryAtOrBefore(const std::string& text, std::size_t pos) {
 
 std::size_t Utf8Offset(const std::string& text, int utf16Position) {
   if (utf16Position <= 0) return 0;
-  QString s = QString::fromStdString(text);
-  return static_cast<std::size_t>(s.left(utf16Position).toUtf8().size());
+  std::size_t pos = 0;
+  for (int units = 0; pos < text.size();) {
+    std::size_t n = 1;
+    units += DecodeUtf8(text, pos, &n) > 0xFFFF ? 2 : 1;
+    if (units > utf16Position) break;
+    pos += n;
+  }
+  return pos;
 }
 
 int Utf16Position(const std::string& text, std::size_t utf8Offset) {
   utf8Offset = CharBoundaryAtOrBefore(text, utf8Offset);
-  return static_cast<int>(QString::fromUtf8(text.data(), static_cast<qsizetype>(utf8Offset)).size());
+  int units = 0;
+  for (std::size_t pos = 0; pos < utf8Offset;) {
+    std::size_t n = 1;
+    units += DecodeUtf8(text, pos, &n) > 0xFFFF ? 2 : 1;
+    pos += n;
+  }
+  return units;
 }
 
 std::string Utf8Of(char32_t c) {
-  return QString::fromUcs4(&c, 1).toStdString();
+  return EncodeUtf8(c);
 }
 
 int CompareNoCase(const std::string& a, const std::string& b) {

@@ -1,5 +1,5 @@
 // The edit class: single- and multi-line text, selection, limit, undo and the clipboard, shown by a Qt text widget.
-#include "platform/user/controls/private/controlclasses.h"
+#include "platform/user/controls/private/controlwidgets.h"
 
 #include "platform/user/clipboard.h"
 #include "platform/user/dialog.h"
@@ -308,12 +308,15 @@ std::size_t VerticalStep(HWND hwnd, Edit* e, bool down, int lines) {
   return OffsetOfShown(e->text, c.position());
 }
 
-void KeyDown(HWND hwnd, Edit* e, WPARAM vk) {
+LRESULT EditKeyDown(HWND hwnd, Edit* e, WPARAM vk) {
   bool shift = GetKeyState(VK_SHIFT) < 0;
   bool ctrl = GetKeyState(VK_CONTROL) < 0;
   bool multi = Multi(hwnd);
   std::size_t caret = e->caret;
-  auto move = [&](std::size_t to) { Select(hwnd, e, shift ? e->anchor : to, to); };
+  auto move = [&](std::size_t to) -> LRESULT {
+    Select(hwnd, e, shift ? e->anchor : to, to);
+    return 0;
+  };
   switch (vk) {
     case VK_LEFT:
       if (!shift && e->anchor != e->caret) return move(e->Start());
@@ -334,66 +337,68 @@ void KeyDown(HWND hwnd, Edit* e, WPARAM vk) {
     case VK_UP:
     case VK_DOWN:
       if (multi) move(VerticalStep(hwnd, e, vk == VK_DOWN, 1));
-      return;
+      return 0;
     case VK_PRIOR:
     case VK_NEXT:
       if (multi) move(VerticalStep(hwnd, e, vk == VK_NEXT, 10));
-      return;
+      return 0;
     case VK_DELETE:
       if (shift) {
         SendMessage(hwnd, WM_CUT, 0, 0);
-        return;
+        return 0;
       }
-      if (StyleOf(hwnd) & ES_READONLY) return;
+      if (StyleOf(hwnd) & ES_READONLY) return 0;
       if (e->anchor == e->caret) {
-        if (caret >= e->text.size()) return;
+        if (caret >= e->text.size()) return 0;
         e->anchor = caret;
         e->caret = CharStep(e, caret, true);
       }
       ReplaceSelection(hwnd, e, "", true);
-      return;
+      return 0;
     case VK_INSERT:
       if (ctrl) SendMessage(hwnd, WM_COPY, 0, 0);
       else if (shift) SendMessage(hwnd, WM_PASTE, 0, 0);
-      return;
+      return 0;
   }
   if (ctrl && !shift) {
     switch (vk) {
-      case 'C': SendMessage(hwnd, WM_COPY, 0, 0); return;
-      case 'X': SendMessage(hwnd, WM_CUT, 0, 0); return;
-      case 'V': SendMessage(hwnd, WM_PASTE, 0, 0); return;
-      case 'Z': SendMessage(hwnd, WM_UNDO, 0, 0); return;
-      case 'A': Select(hwnd, e, 0, e->text.size()); return;
+      case 'C': SendMessage(hwnd, WM_COPY, 0, 0); return 0;
+      case 'X': SendMessage(hwnd, WM_CUT, 0, 0); return 0;
+      case 'V': SendMessage(hwnd, WM_PASTE, 0, 0); return 0;
+      case 'Z': SendMessage(hwnd, WM_UNDO, 0, 0); return 0;
+      case 'A': Select(hwnd, e, 0, e->text.size()); return 0;
     }
   }
+  return 0;
 }
 
-void Char(HWND hwnd, Edit* e, char32_t c) {
+LRESULT EditChar(HWND hwnd, Edit* e, char32_t c) {
   bool readOnly = StyleOf(hwnd) & ES_READONLY;
-  if (GetKeyState(VK_CONTROL) < 0 && c < 0x20 && c != '\r') return;  // Ctrl+letter: a key, done at WM_KEYDOWN
+  if (GetKeyState(VK_CONTROL) < 0 && c < 0x20 && c != '\r') return 0;  // Ctrl+letter: a key, done at WM_KEYDOWN
   if (c == VK_BACK) {
-    if (readOnly) return;
+    if (readOnly) return 0;
     if (e->anchor == e->caret) {
-      if (e->caret == 0) return;
+      if (e->caret == 0) return 0;
       e->anchor = CharStep(e, e->caret, false);
     }
     ReplaceSelection(hwnd, e, "", true);
-    return;
+    return 0;
   }
   std::string text;
   if (c == '\r') {
-    if (!Multi(hwnd)) return;
+    if (!Multi(hwnd)) return 0;
     text = "\r\n";
   } else if (c == '\t') {
-    if (!Multi(hwnd)) return;
+    if (!Multi(hwnd)) return 0;
     text = "\t";
   } else if (c < 0x20 || c == 0x7F) {
-    return;
+    return 0;
   } else {
     text = Cased(hwnd, Utf8Of(c));
   }
-  if (readOnly) return;
+  if (readOnly) return 0;
   ReplaceSelection(hwnd, e, text, true);
+  return 0;
 }
 
 QScrollBar* VisibleScrollBar(HWND hwnd) {
@@ -417,222 +422,312 @@ void ScrollBarClick(HWND hwnd, POINT p) {
   bar->triggerAction(at.y() < thumbCentre ? QAbstractSlider::SliderPageStepSub : QAbstractSlider::SliderPageStepAdd);
 }
 
+// --- Messages -------------------------------------------------------------------------
+
+POINT PointOf(LPARAM lParam) { return POINT{static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))}; }
+
+LRESULT EditNcCreate(HWND hwnd, LPARAM create) {
+  Edit* e = g_edits.Make(hwnd);
+  auto* cs = reinterpret_cast<CREATESTRUCT*>(create);
+  if (cs && cs->lpszName) e->text = cs->lpszName;
+  if (cs && (cs->style & ES_PASSWORD)) e->passwordChar = '*';
+  Show(hwnd, e);
+  return TRUE;
+}
+
+LRESULT EditNcDestroy(HWND hwnd) {
+  g_edits.Drop(hwnd);
+  return 0;
+}
+
+// A program may set more than the limit lets a person type.
+LRESULT EditSetText(HWND hwnd, Edit* e, LPARAM text) {
+  e->text = text ? reinterpret_cast<LPCSTR>(text) : "";
+  e->anchor = e->caret = 0;
+  e->modified = false;
+  e->canUndo = false;
+  Show(hwnd, e);
+  if (!Multi(hwnd)) {
+    Notify(hwnd, EN_UPDATE);
+    Notify(hwnd, EN_CHANGE);
+  }
+  return TRUE;
+}
+
+LRESULT EditGetText(const Edit* e, WPARAM size, LPARAM buffer) {
+  if (!buffer || size == 0) return 0;
+  return static_cast<LRESULT>(CopyText(reinterpret_cast<LPSTR>(buffer), size, e->text));
+}
+
+LRESULT EditSetFont(HWND hwnd, Edit* e, WPARAM font) {
+  e->font = static_cast<HFONT>(font);
+  if (QWidget* w = WidgetOf(hwnd)) w->setFont(ControlQtFont(e->font));
+  return 0;
+}
+
+// A multi-line edit that wants Return takes it from the dialog.
+LRESULT EditGetDlgCode(HWND hwnd, LPARAM message) {
+  LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
+  auto* m = reinterpret_cast<const MSG*>(message);
+  if (Multi(hwnd) && (StyleOf(hwnd) & ES_WANTRETURN) && m && (m->message == WM_KEYDOWN || m->message == WM_CHAR) &&
+      m->wParam == VK_RETURN)
+    code |= DLGC_WANTALLKEYS;
+  return code;
+}
+
+LRESULT EditSetFocus(HWND hwnd, Edit* e) {
+  Show(hwnd, e);
+  Notify(hwnd, EN_SETFOCUS);
+  return 0;
+}
+
+LRESULT EditKillFocus(HWND hwnd, Edit* e) {
+  if (e->mouseSelecting && GetCapture() == hwnd) ReleaseCapture();
+  e->mouseSelecting = false;
+  Notify(hwnd, EN_KILLFOCUS);
+  return 0;
+}
+
+// A press puts the caret (with Shift, the selection's end) under the mouse and selects while it is held.
+LRESULT EditButtonDown(HWND hwnd, Edit* e, WPARAM keys, LPARAM at) {
+  POINT p = PointOf(at);
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!(e = g_edits.Find(hwnd))) return 0;
+  if (OnScrollBar(hwnd, p)) {
+    ScrollBarClick(hwnd, p);
+    return 0;
+  }
+  std::size_t offset = OffsetAt(hwnd, e, p);
+  Select(hwnd, e, (keys & MK_SHIFT) ? e->anchor : offset, offset);
+  e->mouseSelecting = true;
+  SetCapture(hwnd);
+  return 0;
+}
+
+LRESULT EditMouseMove(HWND hwnd, Edit* e, LPARAM at) {
+  if (e->mouseSelecting) Select(hwnd, e, e->anchor, OffsetAt(hwnd, e, PointOf(at)));
+  return 0;
+}
+
+LRESULT EditButtonUp(HWND hwnd, Edit* e) {
+  if (e->mouseSelecting) {
+    e->mouseSelecting = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
+  }
+  return 0;
+}
+
+// A double click selects the word under the mouse.
+LRESULT EditDoubleClick(HWND hwnd, Edit* e, LPARAM at) {
+  std::size_t offset = OffsetAt(hwnd, e, PointOf(at));
+  std::size_t from = offset, to = offset;
+  while (from > 0 && IsWordChar(e->text[from - 1])) --from;
+  while (to < e->text.size() && IsWordChar(e->text[to])) ++to;
+  Select(hwnd, e, from, to);
+  return 0;
+}
+
+LRESULT EditGetSel(const Edit* e) {
+  return MAKELONG(static_cast<WORD>(std::min<std::size_t>(e->Start(), 0xFFFE)),
+                  static_cast<WORD>(std::min<std::size_t>(e->End(), 0xFFFE)));
+}
+
+// Win16 packing: MAKELPARAM(start, end); a start of -1 drops the
+// selection, an end of -1 selects to the end.
+LRESULT EditSetSel(HWND hwnd, Edit* e, LPARAM range) {
+  WORD start = LOWORD(range), end = HIWORD(range);
+  if (start == 0xFFFF) {
+    Select(hwnd, e, e->caret, e->caret);
+    return TRUE;
+  }
+  Select(hwnd, e, start, end == 0xFFFF ? e->text.size() : end);
+  return TRUE;
+}
+
+LRESULT EditReplaceSel(HWND hwnd, Edit* e, LPARAM text) {
+  ReplaceSelection(hwnd, e, Cased(hwnd, text ? reinterpret_cast<LPCSTR>(text) : ""), true);
+  return 0;
+}
+
+// 0 lifts the limit as far as it goes.
+LRESULT EditLimitText(Edit* e, WPARAM limit) {
+  e->limit = limit == 0 ? kLargestLimit : static_cast<std::size_t>(limit);
+  return 0;
+}
+
+LRESULT EditSetModify(Edit* e, WPARAM modified) {
+  e->modified = modified != 0;
+  return 0;
+}
+
+LRESULT EditEmptyUndoBuffer(Edit* e) {
+  e->canUndo = false;
+  return 0;
+}
+
+// An undo swaps the text and selection with the saved ones, so a second undo redoes.
+LRESULT EditUndo(HWND hwnd, Edit* e) {
+  if (!e->canUndo) return FALSE;
+  std::string t = e->text;
+  std::size_t a = e->anchor, c = e->caret;
+  e->text = e->undoText;
+  e->anchor = e->undoAnchor;
+  e->caret = e->undoCaret;
+  e->undoText = t;
+  e->undoAnchor = a;
+  e->undoCaret = c;
+  Changed(hwnd, e);
+  return TRUE;
+}
+
+// -1: the line of the selection's start.
+LRESULT EditLineFromChar(HWND hwnd, const Edit* e, WPARAM offset) {
+  std::vector<Line> lines = LinesOf(hwnd, e);
+  std::size_t at = IsMinusOne(offset) ? e->Start() : std::min<std::size_t>(offset, e->text.size());
+  return LineOfOffset(lines, at);
+}
+
+// -1: the caret's line; -1 back for a line past the last.
+LRESULT EditLineIndex(HWND hwnd, const Edit* e, WPARAM which) {
+  std::vector<Line> lines = LinesOf(hwnd, e);
+  int line = IsMinusOne(which) ? LineOfOffset(lines, e->caret) : static_cast<int>(std::min<WPARAM>(which, 0x7FFF));
+  if (!IndexInList(line, static_cast<int>(lines.size()))) return -1;
+  return static_cast<LRESULT>(lines[line].start);
+}
+
+// The length of the line holding the offset (-1: the selection's start).
+LRESULT EditLineLength(HWND hwnd, const Edit* e, WPARAM offset) {
+  std::vector<Line> lines = LinesOf(hwnd, e);
+  std::size_t at = IsMinusOne(offset) ? e->Start() : std::min<std::size_t>(offset, e->text.size());
+  const Line& l = lines[LineOfOffset(lines, at)];
+  return static_cast<LRESULT>(l.end - l.start);
+}
+
+// The buffer's first word holds its size; the line is copied without a zero, cut at a character boundary.
+LRESULT EditGetLine(HWND hwnd, const Edit* e, WPARAM which, LPARAM buffer) {
+  std::vector<Line> lines = LinesOf(hwnd, e);
+  auto* buf = reinterpret_cast<char*>(buffer);
+  int line = static_cast<int>(std::min<WPARAM>(which, 0x7FFFFFFF));
+  if (!buf || !IndexInList(line, static_cast<int>(lines.size()))) return 0;
+  WORD size;
+  std::memcpy(&size, buf, sizeof size);
+  const Line& l = lines[line];
+  std::size_t n = std::min<std::size_t>(l.end - l.start, size);
+  n = CharBoundaryAtOrBefore(e->text.substr(l.start, l.end - l.start), n);
+  std::memcpy(buf, e->text.data() + l.start, n);
+  return static_cast<LRESULT>(n);
+}
+
+LRESULT EditGetFirstVisibleLine(HWND hwnd) {
+  auto* multi = qobject_cast<QPlainTextEdit*>(WidgetOf(hwnd));
+  return multi ? multi->verticalScrollBar()->value() : 0;
+}
+
+LRESULT EditLineScroll(HWND hwnd, LPARAM lines) {
+  if (auto* multi = qobject_cast<QPlainTextEdit*>(WidgetOf(hwnd)))
+    multi->verticalScrollBar()->setValue(multi->verticalScrollBar()->value() + static_cast<INT16>(LOWORD(lines)));
+  return TRUE;
+}
+
+LRESULT EditGetRect(HWND hwnd, LPARAM rect) {
+  if (rect) GetClientRect(hwnd, reinterpret_cast<RECT*>(rect));
+  return 0;
+}
+
+LRESULT EditSetPasswordChar(HWND hwnd, Edit* e, WPARAM c) {
+  e->passwordChar = static_cast<char32_t>(c);
+  if (auto* line = qobject_cast<QLineEdit*>(WidgetOf(hwnd)))
+    line->setEchoMode(c ? QLineEdit::Password : QLineEdit::Normal);
+  return 0;
+}
+
+LRESULT EditSetReadOnly(HWND hwnd, WPARAM readOnly) {
+  DWORD style = StyleOf(hwnd);
+  SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(readOnly ? style | ES_READONLY : style & ~ES_READONLY));
+  if (auto* line = qobject_cast<QLineEdit*>(WidgetOf(hwnd))) line->setReadOnly(readOnly != 0);
+  if (auto* multi = qobject_cast<QPlainTextEdit*>(WidgetOf(hwnd))) multi->setReadOnly(readOnly != 0);
+  return TRUE;
+}
+
+// A password never leaves the edit.
+LRESULT EditCopy(HWND hwnd, const Edit* e) {
+  if (e->anchor != e->caret && !(StyleOf(hwnd) & ES_PASSWORD))
+    CopyToClipboard(hwnd, e->text.substr(e->Start(), e->End() - e->Start()));
+  return 0;
+}
+
+LRESULT EditCut(HWND hwnd, Edit* e) {
+  if (e->anchor == e->caret || (StyleOf(hwnd) & (ES_READONLY | ES_PASSWORD))) return 0;
+  CopyToClipboard(hwnd, e->text.substr(e->Start(), e->End() - e->Start()));
+  ReplaceSelection(hwnd, e, "", true);
+  return 0;
+}
+
+LRESULT EditClear(HWND hwnd, Edit* e) {
+  if (e->anchor != e->caret && !(StyleOf(hwnd) & ES_READONLY)) ReplaceSelection(hwnd, e, "", true);
+  return 0;
+}
+
+LRESULT EditPaste(HWND hwnd, Edit* e) {
+  if (StyleOf(hwnd) & ES_READONLY) return 0;
+  std::string text = PasteText(hwnd, ClipboardTextForEdit(hwnd));
+  if (!text.empty()) ReplaceSelection(hwnd, e, Cased(hwnd, text), true);
+  return 0;
+}
+
+// The widget shows the text; the paint only validates.
+LRESULT EditPaint(HWND hwnd) {
+  PAINTSTRUCT ps;
+  BeginPaint(hwnd, &ps);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
 LRESULT CALLBACK EditProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   Edit* e = g_edits.Find(hwnd);
   if (!e && msg != WM_NCCREATE) return DefWindowProc(hwnd, msg, wParam, lParam);
   switch (msg) {
-    case WM_NCCREATE: {
-      e = g_edits.Make(hwnd);
-      auto* cs = reinterpret_cast<CREATESTRUCT*>(lParam);
-      if (cs && cs->lpszName) e->text = cs->lpszName;
-      if (cs && (cs->style & ES_PASSWORD)) e->passwordChar = '*';
-      Show(hwnd, e);
-      return TRUE;
-    }
-    case WM_NCDESTROY:
-      g_edits.Drop(hwnd);
-      return 0;
-    case WM_SETTEXT: {
-      // A program may set more than the limit lets a person type.
-      e->text = lParam ? reinterpret_cast<LPCSTR>(lParam) : "";
-      e->anchor = e->caret = 0;
-      e->modified = false;
-      e->canUndo = false;
-      Show(hwnd, e);
-      if (!Multi(hwnd)) {
-        Notify(hwnd, EN_UPDATE);
-        Notify(hwnd, EN_CHANGE);
-      }
-      return TRUE;
-    }
-    case WM_GETTEXT:
-      if (!lParam || wParam == 0) return 0;
-      return static_cast<LRESULT>(CopyText(reinterpret_cast<LPSTR>(lParam), wParam, e->text));
+    case WM_NCCREATE: return EditNcCreate(hwnd, lParam);
+    case WM_NCDESTROY: return EditNcDestroy(hwnd);
+    case WM_SETTEXT: return EditSetText(hwnd, e, lParam);
+    case WM_GETTEXT: return EditGetText(e, wParam, lParam);
     case WM_GETTEXTLENGTH: return static_cast<LRESULT>(e->text.size());
-    case WM_SETFONT:
-      e->font = static_cast<HFONT>(wParam);
-      if (QWidget* w = WidgetOf(hwnd)) w->setFont(ControlQtFont(e->font));
-      return 0;
+    case WM_SETFONT: return EditSetFont(hwnd, e, wParam);
     case WM_GETFONT: return e->font;
-    case WM_GETDLGCODE: {
-      LRESULT code = DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-      auto* m = reinterpret_cast<const MSG*>(lParam);
-      if (Multi(hwnd) && (StyleOf(hwnd) & ES_WANTRETURN) && m &&
-          (m->message == WM_KEYDOWN || m->message == WM_CHAR) && m->wParam == VK_RETURN)
-        code |= DLGC_WANTALLKEYS;
-      return code;
-    }
-    case WM_SETFOCUS:
-      Show(hwnd, e);
-      Notify(hwnd, EN_SETFOCUS);
-      return 0;
-    case WM_KILLFOCUS:
-      if (e->mouseSelecting && GetCapture() == hwnd) ReleaseCapture();
-      e->mouseSelecting = false;
-      Notify(hwnd, EN_KILLFOCUS);
-      return 0;
-    case WM_LBUTTONDOWN: {
-      POINT p{static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      if (!(e = g_edits.Find(hwnd))) return 0;
-      if (OnScrollBar(hwnd, p)) {
-        ScrollBarClick(hwnd, p);
-        return 0;
-      }
-      std::size_t at = OffsetAt(hwnd, e, p);
-      Select(hwnd, e, (wParam & MK_SHIFT) ? e->anchor : at, at);
-      e->mouseSelecting = true;
-      SetCapture(hwnd);
-      return 0;
-    }
-    case WM_MOUSEMOVE:
-      if (e->mouseSelecting) {
-        POINT p{static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
-        Select(hwnd, e, e->anchor, OffsetAt(hwnd, e, p));
-      }
-      return 0;
-    case WM_LBUTTONUP:
-      if (e->mouseSelecting) {
-        e->mouseSelecting = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-      }
-      return 0;
-    case WM_LBUTTONDBLCLK: {
-      POINT p{static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))};
-      std::size_t at = OffsetAt(hwnd, e, p);
-      std::size_t from = at, to = at;
-      while (from > 0 && IsWordChar(e->text[from - 1])) --from;
-      while (to < e->text.size() && IsWordChar(e->text[to])) ++to;
-      Select(hwnd, e, from, to);
-      return 0;
-    }
-    case WM_KEYDOWN:
-      KeyDown(hwnd, e, wParam);
-      return 0;
-    case WM_CHAR:
-      Char(hwnd, e, static_cast<char32_t>(wParam));
-      return 0;
-    case EM_GETSEL:
-      return MAKELONG(static_cast<WORD>(std::min<std::size_t>(e->Start(), 0xFFFE)),
-                      static_cast<WORD>(std::min<std::size_t>(e->End(), 0xFFFE)));
-    case EM_SETSEL: {
-      // Win16 packing: MAKELPARAM(start, end); a start of -1 drops the
-      // selection, an end of -1 selects to the end.
-      WORD start = LOWORD(lParam), end = HIWORD(lParam);
-      if (start == 0xFFFF) {
-        Select(hwnd, e, e->caret, e->caret);
-        return TRUE;
-      }
-      Select(hwnd, e, start, end == 0xFFFF ? e->text.size() : end);
-      return TRUE;
-    }
-    case EM_REPLACESEL:
-      ReplaceSelection(hwnd, e, Cased(hwnd, lParam ? reinterpret_cast<LPCSTR>(lParam) : ""), true);
-      return 0;
-    case EM_LIMITTEXT:
-      e->limit = wParam == 0 ? kLargestLimit : static_cast<std::size_t>(wParam);
-      return 0;
+    case WM_GETDLGCODE: return EditGetDlgCode(hwnd, lParam);
+    case WM_SETFOCUS: return EditSetFocus(hwnd, e);
+    case WM_KILLFOCUS: return EditKillFocus(hwnd, e);
+    case WM_LBUTTONDOWN: return EditButtonDown(hwnd, e, wParam, lParam);
+    case WM_MOUSEMOVE: return EditMouseMove(hwnd, e, lParam);
+    case WM_LBUTTONUP: return EditButtonUp(hwnd, e);
+    case WM_LBUTTONDBLCLK: return EditDoubleClick(hwnd, e, lParam);
+    case WM_KEYDOWN: return EditKeyDown(hwnd, e, wParam);
+    case WM_CHAR: return EditChar(hwnd, e, static_cast<char32_t>(wParam));
+    case EM_GETSEL: return EditGetSel(e);
+    case EM_SETSEL: return EditSetSel(hwnd, e, lParam);
+    case EM_REPLACESEL: return EditReplaceSel(hwnd, e, lParam);
+    case EM_LIMITTEXT: return EditLimitText(e, wParam);
     case EM_GETMODIFY: return e->modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-      e->modified = wParam != 0;
-      return 0;
+    case EM_SETMODIFY: return EditSetModify(e, wParam);
     case EM_CANUNDO: return e->canUndo ? TRUE : FALSE;
-    case EM_EMPTYUNDOBUFFER:
-      e->canUndo = false;
-      return 0;
+    case EM_EMPTYUNDOBUFFER: return EditEmptyUndoBuffer(e);
     case EM_UNDO:
-    case WM_UNDO: {
-      if (!e->canUndo) return FALSE;
-      std::string t = e->text;
-      std::size_t a = e->anchor, c = e->caret;
-      e->text = e->undoText;
-      e->anchor = e->undoAnchor;
-      e->caret = e->undoCaret;
-      e->undoText = t;
-      e->undoAnchor = a;
-      e->undoCaret = c;
-      Changed(hwnd, e);
-      return TRUE;
-    }
+    case WM_UNDO: return EditUndo(hwnd, e);
     case EM_GETLINECOUNT: return static_cast<LRESULT>(LinesOf(hwnd, e).size());
-    case EM_LINEFROMCHAR: {
-      std::vector<Line> lines = LinesOf(hwnd, e);
-      std::size_t at = IsMinusOne(wParam) ? e->Start() : std::min<std::size_t>(wParam, e->text.size());
-      return LineOfOffset(lines, at);
-    }
-    case EM_LINEINDEX: {
-      std::vector<Line> lines = LinesOf(hwnd, e);
-      int line = IsMinusOne(wParam) ? LineOfOffset(lines, e->caret) : static_cast<int>(std::min<WPARAM>(wParam, 0x7FFF));
-      if (line >= static_cast<int>(lines.size())) return -1;
-      return static_cast<LRESULT>(lines[line].start);
-    }
-    case EM_LINELENGTH: {
-      std::vector<Line> lines = LinesOf(hwnd, e);
-      std::size_t offset = IsMinusOne(wParam) ? e->Start() : std::min<std::size_t>(wParam, e->text.size());
-      const Line& l = lines[LineOfOffset(lines, offset)];
-      return static_cast<LRESULT>(l.end - l.start);
-    }
-    case EM_GETLINE: {
-      std::vector<Line> lines = LinesOf(hwnd, e);
-      auto* buf = reinterpret_cast<char*>(lParam);
-      if (!buf || wParam >= lines.size()) return 0;
-      WORD size;
-      std::memcpy(&size, buf, sizeof size);
-      const Line& l = lines[wParam];
-      std::size_t n = std::min<std::size_t>(l.end - l.start, size);
-      n = CharBoundaryAtOrBefore(e->text.substr(l.start, l.end - l.start), n);
-      std::memcpy(buf, e->text.data() + l.start, n);
-      return static_cast<LRESULT>(n);
-    }
-    case EM_GETFIRSTVISIBLELINE: {
-      auto* multi = qobject_cast<QPlainTextEdit*>(WidgetOf(hwnd));
-      return multi ? multi->verticalScrollBar()->value() : 0;
-    }
-    case EM_LINESCROLL: {
-      if (auto* multi = qobject_cast<QPlainTextEdit*>(WidgetOf(hwnd)))
-        multi->verticalScrollBar()->setValue(multi->verticalScrollBar()->value() +
-                                             static_cast<INT16>(LOWORD(lParam)));
-      return TRUE;
-    }
-    case EM_GETRECT:
-      if (lParam) GetClientRect(hwnd, reinterpret_cast<RECT*>(lParam));
-      return 0;
-    case EM_SETPASSWORDCHAR:
-      e->passwordChar = static_cast<char32_t>(wParam);
-      if (auto* line = qobject_cast<QLineEdit*>(WidgetOf(hwnd)))
-        line->setEchoMode(wParam ? QLineEdit::Password : QLineEdit::Normal);
-      return 0;
-    case EM_SETREADONLY: {
-      DWORD style = StyleOf(hwnd);
-      SetWindowLong(hwnd, GWL_STYLE, static_cast<LONG>(wParam ? style | ES_READONLY : style & ~ES_READONLY));
-      if (auto* line = qobject_cast<QLineEdit*>(WidgetOf(hwnd))) line->setReadOnly(wParam != 0);
-      if (auto* multi = qobject_cast<QPlainTextEdit*>(WidgetOf(hwnd))) multi->setReadOnly(wParam != 0);
-      return TRUE;
-    }
-    case WM_COPY:
-      if (e->anchor != e->caret && !(StyleOf(hwnd) & ES_PASSWORD))
-        CopyToClipboard(hwnd, e->text.substr(e->Start(), e->End() - e->Start()));
-      return 0;
-    case WM_CUT:
-      if (e->anchor == e->caret || (StyleOf(hwnd) & (ES_READONLY | ES_PASSWORD))) return 0;
-      CopyToClipboard(hwnd, e->text.substr(e->Start(), e->End() - e->Start()));
-      ReplaceSelection(hwnd, e, "", true);
-      return 0;
-    case WM_CLEAR:
-      if (e->anchor != e->caret && !(StyleOf(hwnd) & ES_READONLY)) ReplaceSelection(hwnd, e, "", true);
-      return 0;
-    case WM_PASTE: {
-      if (StyleOf(hwnd) & ES_READONLY) return 0;
-      std::string text = PasteText(hwnd, ClipboardTextForEdit(hwnd));
-      if (!text.empty()) ReplaceSelection(hwnd, e, Cased(hwnd, text), true);
-      return 0;
-    }
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      BeginPaint(hwnd, &ps);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
+    case EM_LINEFROMCHAR: return EditLineFromChar(hwnd, e, wParam);
+    case EM_LINEINDEX: return EditLineIndex(hwnd, e, wParam);
+    case EM_LINELENGTH: return EditLineLength(hwnd, e, wParam);
+    case EM_GETLINE: return EditGetLine(hwnd, e, wParam, lParam);
+    case EM_GETFIRSTVISIBLELINE: return EditGetFirstVisibleLine(hwnd);
+    case EM_LINESCROLL: return EditLineScroll(hwnd, lParam);
+    case EM_GETRECT: return EditGetRect(hwnd, lParam);
+    case EM_SETPASSWORDCHAR: return EditSetPasswordChar(hwnd, e, wParam);
+    case EM_SETREADONLY: return EditSetReadOnly(hwnd, wParam);
+    case WM_COPY: return EditCopy(hwnd, e);
+    case WM_CUT: return EditCut(hwnd, e);
+    case WM_CLEAR: return EditClear(hwnd, e);
+    case WM_PASTE: return EditPaste(hwnd, e);
+    case WM_PAINT: return EditPaint(hwnd);
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);
 }

@@ -1,5 +1,5 @@
 // The list box class: sorted and unsorted lists, single, multiple and extended selection, tab stops, owner-drawn items.
-#include "platform/user/controls/private/controlclasses.h"
+#include "platform/user/controls/private/controlwidgets.h"
 #include "platform/user/controls/private/scrollbars.h"
 
 #include "platform/user/dialog.h"
@@ -54,24 +54,13 @@ bool HasStrings(DWORD style) { return !OwnerDraw(style) || (style & LBS_HASSTRIN
 bool Notifies(HWND hwnd) { return StyleOf(hwnd) & LBS_NOTIFY; }
 int Count(const ListBox* l) { return static_cast<int>(l->items.size()); }
 
-HFONT FontOf(const ListBox* l) { return l->font ? l->font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
-
-TEXTMETRIC Metrics(const ListBox* l) {
-  HDC dc = CreateCompatibleDC(0);
-  SelectObject(dc, FontOf(l));
-  TEXTMETRIC tm;
-  GetTextMetrics(dc, &tm);
-  DeleteDC(dc);
-  return tm;
-}
-
 int FontItemHeight(const ListBox* l) {
-  if (!l->fontHeight) const_cast<ListBox*>(l)->fontHeight = Metrics(l).tmHeight + 3;
+  if (!l->fontHeight) const_cast<ListBox*>(l)->fontHeight = ControlFontMetrics(l->font).tmHeight + 3;
   return l->fontHeight;
 }
 
 int HeightOf(HWND hwnd, const ListBox* l, int index) {
-  if ((StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) && index >= 0 && index < Count(l) && l->items[index].height > 0)
+  if ((StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) && IndexInList(index, Count(l)) && l->items[index].height > 0)
     return l->items[index].height;
   return l->itemHeight > 0 ? l->itemHeight : FontItemHeight(l);
 }
@@ -195,7 +184,7 @@ int ItemAt(HWND hwnd, const ListBox* l, POINT p, bool* inside) {
 }
 
 void EnsureVisible(HWND hwnd, ListBox* l, int index) {
-  if (index < 0 || index >= Count(l)) return;
+  if (!IndexInList(index, Count(l))) return;
   if (index < l->top) {
     l->top = index;
   } else {
@@ -214,7 +203,7 @@ void NotifySelChange(HWND hwnd) {
 // --- Painting -----------------------------------------------------------------------
 
 std::vector<int> TabPixels(const ListBox* l) {
-  int avg = Metrics(l).tmAveCharWidth;
+  int avg = ControlFontMetrics(l->font).tmAveCharWidth;
   std::vector<int> px;
   if (l->tabs.empty()) return px;  // TabbedTextOut's default stops
   for (int t : l->tabs) px.push_back(t * avg / 4);
@@ -272,7 +261,7 @@ void Paint(HWND hwnd, ListBox* l, HDC dc) {
   DWORD style = StyleOf(hwnd);
   bool focused = GetFocus() == hwnd;
   int offset = HorizontalOffset(hwnd, l);
-  SelectObject(dc, FontOf(l));
+  SelectObject(dc, ControlFont(l->font));
   HBRUSH window = CreateSolidBrush(GetSysColor(COLOR_WINDOW));
   RECT client;
   GetClientRect(hwnd, &client);
@@ -322,7 +311,7 @@ void MeasureItem(HWND hwnd, ListBox* l, int index) {
   GetClientRect(hwnd, &r);
   mis.itemWidth = static_cast<UINT>(r.right - r.left);
   mis.itemHeight = static_cast<UINT>(FontItemHeight(l));
-  mis.itemData = index >= 0 && index < Count(l) ? l->items[index].data : 0;
+  mis.itemData = IndexInList(index, Count(l)) ? l->items[index].data : 0;
   SendMessage(GetParent(hwnd), WM_MEASUREITEM, mis.CtlID, reinterpret_cast<LPARAM>(&mis));
   int h = std::clamp(static_cast<int>(mis.itemHeight), 1, 255);
   if (index < 0) l->itemHeight = h;
@@ -354,7 +343,7 @@ LRESULT Insert(HWND hwnd, ListBox* l, int index, LPARAM value) {
 }
 
 LRESULT Delete(HWND hwnd, ListBox* l, int index) {
-  if (index < 0 || index >= Count(l)) return LB_ERR;
+  if (!IndexInList(index, Count(l))) return LB_ERR;
   l->items.erase(l->items.begin() + index);
   if (l->sel == index) l->sel = -1;
   else if (l->sel > index) --l->sel;
@@ -421,8 +410,8 @@ void Press(HWND hwnd, ListBox* l, int index, WPARAM keys, bool moving) {
   if (changed) NotifySelChange(hwnd);
 }
 
-void Key(HWND hwnd, ListBox* l, WPARAM vk) {
-  if (Count(l) == 0) return;
+LRESULT ListBoxKeyDown(HWND hwnd, ListBox* l, WPARAM vk) {
+  if (Count(l) == 0) return 0;
   DWORD style = StyleOf(hwnd);
   int page = VisibleCount(hwnd, l, l->top);
   int at = l->caret;
@@ -440,13 +429,13 @@ void Key(HWND hwnd, ListBox* l, WPARAM vk) {
         Repaint(hwnd, l);
         NotifySelChange(hwnd);
       }
-      return;
-    default: return;
+      return 0;
+    default: return 0;
   }
   at = std::clamp(at, 0, Count(l) - 1);
   if (!MultiSel(style)) {
     if (SelectSingle(hwnd, l, at)) NotifySelChange(hwnd);
-    return;
+    return 0;
   }
   l->caret = at;
   if (style & LBS_EXTENDEDSEL) {
@@ -455,15 +444,16 @@ void Key(HWND hwnd, ListBox* l, WPARAM vk) {
     EnsureVisible(hwnd, l, at);
     Repaint(hwnd, l);
     if (changed) NotifySelChange(hwnd);
-    return;
+    return 0;
   }
   EnsureVisible(hwnd, l, at);
   Repaint(hwnd, l);
+  return 0;
 }
 
 // A typed character goes to the next item that starts with it.
-void Char(HWND hwnd, ListBox* l, char32_t c) {
-  if (c < 0x20 || Count(l) == 0 || !HasStrings(StyleOf(hwnd))) return;
+LRESULT ListBoxChar(HWND hwnd, ListBox* l, char32_t c) {
+  if (c < 0x20 || Count(l) == 0 || !HasStrings(StyleOf(hwnd))) return 0;
   std::string prefix = Utf8Of(c);
   for (int k = 1; k <= Count(l); ++k) {
     int i = (l->caret + k) % Count(l);
@@ -475,8 +465,9 @@ void Char(HWND hwnd, ListBox* l, char32_t c) {
     } else if (SelectSingle(hwnd, l, i)) {
       NotifySelChange(hwnd);
     }
-    return;
+    return 0;
   }
+  return 0;
 }
 
 int Find(HWND hwnd, const ListBox* l, WPARAM start, LPARAM value, bool exact) {
@@ -499,7 +490,7 @@ int Find(HWND hwnd, const ListBox* l, WPARAM start, LPARAM value, bool exact) {
   return LB_ERR;
 }
 
-void VScroll(HWND hwnd, ListBox* l, int code, int pos) {
+LRESULT ListBoxVScroll(HWND hwnd, ListBox* l, int code, int pos) {
   int page = VisibleCount(hwnd, l, l->top);
   int top = l->top;
   switch (code) {
@@ -511,21 +502,22 @@ void VScroll(HWND hwnd, ListBox* l, int code, int pos) {
     case SB_THUMBPOSITION: top = pos; break;
     case SB_TOP: top = 0; break;
     case SB_BOTTOM: top = Count(l); break;
-    default: return;
+    default: return 0;
   }
   l->top = std::clamp(top, 0, MaxTop(hwnd, l));
   Repaint(hwnd, l);
+  return 0;
 }
 
-void HScroll(HWND hwnd, ListBox* l, int code, int pos) {
+LRESULT ListBoxHScroll(HWND hwnd, ListBox* l, int code, int pos) {
   Layout g = LayoutOf(hwnd, l);
   int width = g.inner.right - g.inner.left;
   int maxOffset = std::max(0, l->extent - width);
   ScrollInfo& s = ScrollOf(hwnd, SB_HORZ);
   int span = s.max - s.min;
-  if (maxOffset == 0 || span <= 0) return;
+  if (maxOffset == 0 || span <= 0) return 0;
   int offset = HorizontalOffset(hwnd, l);
-  int line = std::max(1, Metrics(l).tmAveCharWidth);
+  int line = std::max(1, ControlFontMetrics(l->font).tmAveCharWidth);
   switch (code) {
     case SB_LINELEFT: offset -= line; break;
     case SB_LINERIGHT: offset += line; break;
@@ -535,13 +527,14 @@ void HScroll(HWND hwnd, ListBox* l, int code, int pos) {
     case SB_THUMBPOSITION: offset = (pos - s.min) * maxOffset / span; break;
     case SB_LEFT: offset = 0; break;
     case SB_RIGHT: offset = maxOffset; break;
-    default: return;
+    default: return 0;
   }
   offset = std::clamp(offset, 0, maxOffset);
   // The bar's position is the offset in the bar's own range, whatever range a program gave it.
   s.pos = s.min + (offset * span + maxOffset / 2) / maxOffset;
   if (code == SB_THUMBTRACK || code == SB_THUMBPOSITION) s.pos = std::clamp(pos, s.min, s.max);
   if (l->redraw) InvalidateRect(hwnd, nullptr, TRUE);
+  return 0;
 }
 
 POINT PointOf(LPARAM lParam) { return POINT{static_cast<INT16>(LOWORD(lParam)), static_cast<INT16>(HIWORD(lParam))}; }
@@ -568,276 +561,355 @@ ScrollGeometry PressedBar(HWND hwnd, ListBox* l) {
   return LayoutScrollBar(v ? g.vrect : g.hrect, v, ScrollOf(hwnd, l->press.bar));
 }
 
+// --- Messages -------------------------------------------------------------------------
+
+LRESULT ListBoxNcCreate(HWND hwnd) {
+  g_lists.Make(hwnd);
+  DropScrolls(hwnd);
+  ScrollOf(hwnd, SB_HORZ) = ScrollInfo{0, 0, 0, true, 0};
+  ScrollOf(hwnd, SB_VERT) = ScrollInfo{0, 0, 0, true, 0};
+  return TRUE;
+}
+
+LRESULT ListBoxCreate(HWND hwnd, ListBox* l) {
+  if (StyleOf(hwnd) & LBS_OWNERDRAWFIXED) MeasureItem(hwnd, l, -1);
+  return 0;
+}
+
+LRESULT ListBoxNcDestroy(HWND hwnd) {
+  g_lists.Drop(hwnd);
+  DropScrolls(hwnd);
+  return 0;
+}
+
+LRESULT ListBoxPaint(HWND hwnd, ListBox* l) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(hwnd, &ps);
+  Paint(hwnd, l, dc);
+  EndPaint(hwnd, &ps);
+  return 0;
+}
+
+LRESULT ListBoxSize(HWND hwnd, ListBox* l) {
+  ResetHorizontalRange(hwnd, l);
+  Repaint(hwnd, l);
+  return 0;
+}
+
+LRESULT ListBoxSetFont(HWND hwnd, ListBox* l, WPARAM font) {
+  l->font = static_cast<HFONT>(font);
+  l->fontHeight = 0;
+  if (StyleOf(hwnd) & LBS_OWNERDRAWFIXED) MeasureItem(hwnd, l, -1);
+  Repaint(hwnd, l);
+  return 0;
+}
+
+LRESULT ListBoxSetRedraw(HWND hwnd, ListBox* l, WPARAM redraw) {
+  l->redraw = redraw != 0;
+  if (l->redraw) Repaint(hwnd, l);
+  return 0;
+}
+
+LRESULT ListBoxFocusChanged(HWND hwnd, ListBox* l, bool gained) {
+  if (!gained && l->tracking) {
+    l->tracking = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
+  }
+  InvalidateRect(hwnd, nullptr, TRUE);
+  if (Notifies(hwnd)) NotifyParent(hwnd, gained ? LBN_SETFOCUS : LBN_KILLFOCUS);
+  return 0;
+}
+
+LRESULT ListBoxEnable(HWND hwnd) {
+  InvalidateRect(hwnd, nullptr, TRUE);
+  return 0;
+}
+
+// The press selects at once, then the list follows the mouse until the button goes up.
+LRESULT ListBoxButtonDown(HWND hwnd, ListBox* l, WPARAM keys, LPARAM at, bool doubleClick) {
+  POINT p = PointOf(at);
+  if (PressOnBars(hwnd, l, p)) {
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+  }
+  if (GetFocus() != hwnd) SetFocus(hwnd);
+  if (!(l = g_lists.Find(hwnd))) return 0;
+  bool inside = false;
+  int index = ItemAt(hwnd, l, p, &inside);
+  if (inside) Press(hwnd, l, index, keys, false);
+  if (!(l = g_lists.Find(hwnd))) return 0;
+  l->tracking = true;
+  SetCapture(hwnd);
+  if (doubleClick && inside && Notifies(hwnd)) NotifyParent(hwnd, LBN_DBLCLK);
+  return 0;
+}
+
+LRESULT ListBoxMouseMove(HWND hwnd, ListBox* l, WPARAM keys, LPARAM at) {
+  POINT p = PointOf(at);
+  if (l->press.active) {
+    MoveScrollPress(hwnd, hwnd, 0, l->press, PressedBar(hwnd, l), ScrollOf(hwnd, l->press.bar), p);
+    return 0;
+  }
+  DWORD style = StyleOf(hwnd);
+  if (l->tracking && !(style & LBS_MULTIPLESEL)) {
+    Layout g = LayoutOf(hwnd, l);
+    if (p.y < g.inner.top && l->top > 0) --l->top;
+    else if (p.y >= g.inner.bottom && l->top < MaxTop(hwnd, l)) ++l->top;
+    int index = ItemAt(hwnd, l, p, nullptr);
+    if (index >= 0 && (index != l->caret || (style & LBS_EXTENDEDSEL) == 0)) Press(hwnd, l, index, keys, true);
+  }
+  return 0;
+}
+
+LRESULT ListBoxButtonUp(HWND hwnd, ListBox* l) {
+  if (l->press.active) {
+    EndScrollPress(hwnd, hwnd, 0, l->press, ScrollOf(hwnd, l->press.bar));
+    InvalidateRect(hwnd, nullptr, TRUE);
+    return 0;
+  }
+  if (l->tracking) {
+    l->tracking = false;
+    if (GetCapture() == hwnd) ReleaseCapture();
+  }
+  return 0;
+}
+
+// A scroll bar held down repeats its step.
+LRESULT ListBoxScrollRepeat(HWND hwnd, ListBox* l) {
+  SetTimer(hwnd, kScrollRepeatTimer, kScrollRepeatMs, nullptr);
+  RepeatScrollPress(hwnd, 0, l->press, ScrollOf(hwnd, l->press.bar));
+  return 0;
+}
+
+LRESULT ListBoxInsertString(HWND hwnd, ListBox* l, WPARAM at, LPARAM value) {
+  int index = static_cast<int>(static_cast<INT16>(LOWORD(at)));
+  if (index < 0) index = Count(l);
+  return Insert(hwnd, l, index, value);
+}
+
+LRESULT ListBoxResetContent(HWND hwnd, ListBox* l) {
+  l->items.clear();
+  l->sel = -1;
+  l->caret = l->anchor = l->top = 0;
+  Repaint(hwnd, l);
+  return 0;
+}
+
+LRESULT ListBoxSetCurSel(HWND hwnd, ListBox* l, WPARAM at) {
+  if (MultiSel(StyleOf(hwnd))) return LB_ERR;
+  int index = static_cast<int>(static_cast<INT16>(LOWORD(at)));
+  if (at > 0xFFFF && static_cast<std::intptr_t>(at) != -1) index = Count(l);
+  if (!IndexInList(index, Count(l))) {
+    SelectSingle(hwnd, l, -1);
+    return LB_ERR;
+  }
+  SelectSingle(hwnd, l, index);
+  return index;
+}
+
+LRESULT ListBoxGetCurSel(HWND hwnd, const ListBox* l) {
+  if (MultiSel(StyleOf(hwnd))) return Count(l) ? l->caret : LB_ERR;
+  return l->sel;
+}
+
+// Multiple selection only; -1 sets every item.
+LRESULT ListBoxSetSel(HWND hwnd, ListBox* l, WPARAM select, LPARAM at) {
+  if (!MultiSel(StyleOf(hwnd))) return LB_ERR;
+  int index = static_cast<int>(static_cast<INT16>(LOWORD(at)));
+  if (index == -1) {
+    for (Item& i : l->items) i.selected = select != 0;
+  } else if (IndexInList(index, Count(l))) {
+    l->items[index].selected = select != 0;
+    l->caret = index;
+  } else {
+    return LB_ERR;
+  }
+  Repaint(hwnd, l);
+  return LB_OKAY;
+}
+
+LRESULT ListBoxGetSel(HWND hwnd, const ListBox* l, WPARAM at) {
+  int index = static_cast<int>(at);
+  if (!IndexInList(index, Count(l))) return LB_ERR;
+  return IsSelected(hwnd, l, index) ? 1 : 0;
+}
+
+LRESULT ListBoxGetSelCount(HWND hwnd, const ListBox* l) {
+  if (!MultiSel(StyleOf(hwnd))) return LB_ERR;
+  return std::count_if(l->items.begin(), l->items.end(), [](const Item& i) { return i.selected; });
+}
+
+LRESULT ListBoxGetSelItems(HWND hwnd, const ListBox* l, WPARAM room, LPARAM buffer) {
+  if (!MultiSel(StyleOf(hwnd))) return LB_ERR;
+  int* out = reinterpret_cast<int*>(buffer);
+  int n = 0;
+  for (int i = 0; i < Count(l) && out && n < static_cast<int>(room); ++i)
+    if (l->items[i].selected) out[n++] = i;
+  return n;
+}
+
+LRESULT ListBoxSelItemRange(HWND hwnd, ListBox* l, WPARAM select, LPARAM range) {
+  if (!MultiSel(StyleOf(hwnd))) return LB_ERR;
+  int first = LOWORD(range), last = HIWORD(range);
+  for (int i = std::max(0, first); i <= std::min(last, Count(l) - 1); ++i) l->items[i].selected = select != 0;
+  Repaint(hwnd, l);
+  return LB_OKAY;
+}
+
+// The caller's buffer holds the text and its zero, or an item's data without strings.
+LRESULT ListBoxGetText(HWND hwnd, const ListBox* l, WPARAM at, LPARAM buffer) {
+  int index = static_cast<int>(at);
+  if (!IndexInList(index, Count(l)) || !buffer) return LB_ERR;
+  if (!HasStrings(StyleOf(hwnd))) {
+    std::memcpy(reinterpret_cast<void*>(buffer), &l->items[index].data, sizeof(LPARAM));
+    return sizeof(LPARAM);
+  }
+  const std::string& t = l->items[index].text;
+  std::memcpy(reinterpret_cast<char*>(buffer), t.c_str(), t.size() + 1);
+  return static_cast<LRESULT>(t.size());
+}
+
+LRESULT ListBoxGetTextLen(HWND hwnd, const ListBox* l, WPARAM at) {
+  int index = static_cast<int>(at);
+  if (!IndexInList(index, Count(l))) return LB_ERR;
+  return HasStrings(StyleOf(hwnd)) ? static_cast<LRESULT>(l->items[index].text.size()) : sizeof(LPARAM);
+}
+
+LRESULT ListBoxSelectString(HWND hwnd, ListBox* l, WPARAM start, LPARAM value) {
+  if (MultiSel(StyleOf(hwnd))) return LB_ERR;
+  int index = Find(hwnd, l, start, value, false);
+  if (index >= 0) SelectSingle(hwnd, l, index);
+  return index;
+}
+
+// An empty list takes any top; a top that would leave room at the bottom is lowered.
+LRESULT ListBoxSetTopIndex(HWND hwnd, ListBox* l, WPARAM at) {
+  int index = static_cast<int>(at);
+  if (index < 0 || (index >= Count(l) && Count(l) > 0)) return LB_ERR;
+  l->top = std::min(index, MaxTop(hwnd, l));
+  Repaint(hwnd, l);
+  return LB_OKAY;
+}
+
+// Stops in dialog units; none gives one every 32.
+LRESULT ListBoxSetTabStops(HWND hwnd, ListBox* l, WPARAM count, LPARAM given) {
+  l->tabs.clear();
+  const int* stops = reinterpret_cast<const int*>(given);
+  for (int i = 0; stops && i < static_cast<int>(count); ++i) l->tabs.push_back(std::max(stops[i], 0));
+  if (count == 0) l->tabs.push_back(32);
+  Repaint(hwnd, l);
+  return TRUE;
+}
+
+LRESULT ListBoxSetHorizontalExtent(HWND hwnd, ListBox* l, WPARAM extent) {
+  l->extent = std::max(0, static_cast<int>(extent));
+  ResetHorizontalRange(hwnd, l);
+  Repaint(hwnd, l);
+  return 0;
+}
+
+// An empty list still answers for its first item's place.
+LRESULT ListBoxGetItemRect(HWND hwnd, const ListBox* l, WPARAM at, LPARAM rect) {
+  int index = static_cast<int>(at);
+  bool firstOfEmpty = index == 0 && Count(l) == 0;
+  if (!(IndexInList(index, Count(l)) || firstOfEmpty) || !rect) return LB_ERR;
+  *reinterpret_cast<RECT*>(rect) = ItemRect(hwnd, l, index);
+  return LB_OKAY;
+}
+
+LRESULT ListBoxGetItemData(const ListBox* l, WPARAM at) {
+  int index = static_cast<int>(at);
+  if (!IndexInList(index, Count(l))) return LB_ERR;
+  return l->items[index].data;
+}
+
+LRESULT ListBoxSetItemData(ListBox* l, WPARAM at, LPARAM data) {
+  int index = static_cast<int>(at);
+  if (!IndexInList(index, Count(l))) return LB_ERR;
+  l->items[index].data = data;
+  return LB_OKAY;
+}
+
+LRESULT ListBoxSetCaretIndex(HWND hwnd, ListBox* l, WPARAM at) {
+  int index = static_cast<int>(at);
+  if (!IndexInList(index, Count(l))) return LB_ERR;
+  l->caret = index;
+  EnsureVisible(hwnd, l, index);
+  Repaint(hwnd, l);
+  return LB_OKAY;
+}
+
+// A variable owner-drawn list sets one item's height, any other list every item's.
+LRESULT ListBoxSetItemHeight(HWND hwnd, ListBox* l, WPARAM at, LPARAM height) {
+  int h = std::clamp(static_cast<int>(LOWORD(height)), 1, 255);
+  int index = static_cast<int>(at);
+  if (StyleOf(hwnd) & LBS_OWNERDRAWVARIABLE) {
+    if (!IndexInList(index, Count(l))) return LB_ERR;
+    l->items[index].height = h;
+  } else {
+    l->itemHeight = h;
+  }
+  Repaint(hwnd, l);
+  return LB_OKAY;
+}
+
 LRESULT CALLBACK ListBoxProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   ListBox* l = g_lists.Find(hwnd);
   if (!l && msg != WM_NCCREATE) return DefWindowProc(hwnd, msg, wParam, lParam);
-  DWORD style = StyleOf(hwnd);
   switch (msg) {
-    case WM_NCCREATE:
-      g_lists.Make(hwnd);
-      DropScrolls(hwnd);
-      ScrollOf(hwnd, SB_HORZ) = ScrollInfo{0, 0, 0, true, 0};
-      ScrollOf(hwnd, SB_VERT) = ScrollInfo{0, 0, 0, true, 0};
-      return TRUE;
-    case WM_CREATE:
-      if (style & LBS_OWNERDRAWFIXED) MeasureItem(hwnd, l, -1);
-      return 0;
-    case WM_NCDESTROY:
-      g_lists.Drop(hwnd);
-      DropScrolls(hwnd);
-      return 0;
+    case WM_NCCREATE: return ListBoxNcCreate(hwnd);
+    case WM_CREATE: return ListBoxCreate(hwnd, l);
+    case WM_NCDESTROY: return ListBoxNcDestroy(hwnd);
     case WM_ERASEBKGND: return 1;
-    case WM_PAINT: {
-      PAINTSTRUCT ps;
-      HDC dc = BeginPaint(hwnd, &ps);
-      Paint(hwnd, l, dc);
-      EndPaint(hwnd, &ps);
-      return 0;
-    }
-    case WM_SIZE:
-      ResetHorizontalRange(hwnd, l);
-      Repaint(hwnd, l);
-      return 0;
-    case WM_SETFONT:
-      l->font = static_cast<HFONT>(wParam);
-      l->fontHeight = 0;
-      if (style & LBS_OWNERDRAWFIXED) MeasureItem(hwnd, l, -1);
-      Repaint(hwnd, l);
-      return 0;
+    case WM_PAINT: return ListBoxPaint(hwnd, l);
+    case WM_SIZE: return ListBoxSize(hwnd, l);
+    case WM_SETFONT: return ListBoxSetFont(hwnd, l, wParam);
     case WM_GETFONT: return l->font;
-    case WM_SETREDRAW:
-      l->redraw = wParam != 0;
-      if (l->redraw) Repaint(hwnd, l);
-      return 0;
+    case WM_SETREDRAW: return ListBoxSetRedraw(hwnd, l, wParam);
     case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
-    case WM_SETFOCUS:
-    case WM_KILLFOCUS:
-      if (msg == WM_KILLFOCUS && l->tracking) {
-        l->tracking = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-      }
-      InvalidateRect(hwnd, nullptr, TRUE);
-      if (Notifies(hwnd)) NotifyParent(hwnd, msg == WM_SETFOCUS ? LBN_SETFOCUS : LBN_KILLFOCUS);
-      return 0;
-    case WM_ENABLE:
-      InvalidateRect(hwnd, nullptr, TRUE);
-      return 0;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK: {
-      POINT p = PointOf(lParam);
-      if (PressOnBars(hwnd, l, p)) {
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-      }
-      if (GetFocus() != hwnd) SetFocus(hwnd);
-      if (!(l = g_lists.Find(hwnd))) return 0;
-      bool inside = false;
-      int index = ItemAt(hwnd, l, p, &inside);
-      // The press selects at once, then the list follows the mouse until the button goes up.
-      if (inside) Press(hwnd, l, index, wParam, false);
-      if (!(l = g_lists.Find(hwnd))) return 0;
-      l->tracking = true;
-      SetCapture(hwnd);
-      if (msg == WM_LBUTTONDBLCLK && inside && Notifies(hwnd)) NotifyParent(hwnd, LBN_DBLCLK);
-      return 0;
-    }
-    case WM_MOUSEMOVE: {
-      POINT p = PointOf(lParam);
-      if (l->press.active) {
-        MoveScrollPress(hwnd, hwnd, 0, l->press, PressedBar(hwnd, l), ScrollOf(hwnd, l->press.bar), p);
-        return 0;
-      }
-      if (l->tracking && !(style & LBS_MULTIPLESEL)) {
-        Layout g = LayoutOf(hwnd, l);
-        if (p.y < g.inner.top && l->top > 0) --l->top;
-        else if (p.y >= g.inner.bottom && l->top < MaxTop(hwnd, l)) ++l->top;
-        int index = ItemAt(hwnd, l, p, nullptr);
-        if (index >= 0 && (index != l->caret || (style & LBS_EXTENDEDSEL) == 0)) Press(hwnd, l, index, wParam, true);
-      }
-      return 0;
-    }
-    case WM_LBUTTONUP:
-      if (l->press.active) {
-        EndScrollPress(hwnd, hwnd, 0, l->press, ScrollOf(hwnd, l->press.bar));
-        InvalidateRect(hwnd, nullptr, TRUE);
-        return 0;
-      }
-      if (l->tracking) {
-        l->tracking = false;
-        if (GetCapture() == hwnd) ReleaseCapture();
-      }
-      return 0;
+    case WM_SETFOCUS: return ListBoxFocusChanged(hwnd, l, true);
+    case WM_KILLFOCUS: return ListBoxFocusChanged(hwnd, l, false);
+    case WM_ENABLE: return ListBoxEnable(hwnd);
+    case WM_LBUTTONDOWN: return ListBoxButtonDown(hwnd, l, wParam, lParam, false);
+    case WM_LBUTTONDBLCLK: return ListBoxButtonDown(hwnd, l, wParam, lParam, true);
+    case WM_MOUSEMOVE: return ListBoxMouseMove(hwnd, l, wParam, lParam);
+    case WM_LBUTTONUP: return ListBoxButtonUp(hwnd, l);
     case WM_TIMER:
-      if (wParam == kScrollRepeatTimer) {
-        SetTimer(hwnd, kScrollRepeatTimer, kScrollRepeatMs, nullptr);
-        RepeatScrollPress(hwnd, 0, l->press, ScrollOf(hwnd, l->press.bar));
-        return 0;
-      }
+      if (wParam == kScrollRepeatTimer) return ListBoxScrollRepeat(hwnd, l);
       break;
-    case WM_VSCROLL:
-      VScroll(hwnd, l, static_cast<int>(wParam), static_cast<INT16>(LOWORD(lParam)));
-      return 0;
-    case WM_HSCROLL:
-      HScroll(hwnd, l, static_cast<int>(wParam), static_cast<INT16>(LOWORD(lParam)));
-      return 0;
-    case WM_KEYDOWN:
-      Key(hwnd, l, wParam);
-      return 0;
-    case WM_CHAR:
-      Char(hwnd, l, static_cast<char32_t>(wParam));
-      return 0;
+    case WM_VSCROLL: return ListBoxVScroll(hwnd, l, static_cast<int>(wParam), static_cast<INT16>(LOWORD(lParam)));
+    case WM_HSCROLL: return ListBoxHScroll(hwnd, l, static_cast<int>(wParam), static_cast<INT16>(LOWORD(lParam)));
+    case WM_KEYDOWN: return ListBoxKeyDown(hwnd, l, wParam);
+    case WM_CHAR: return ListBoxChar(hwnd, l, static_cast<char32_t>(wParam));
 
     case LB_ADDSTRING: return Insert(hwnd, l, -1, lParam);
-    case LB_INSERTSTRING: {
-      int index = static_cast<int>(static_cast<INT16>(LOWORD(wParam)));
-      if (index < 0) index = Count(l);
-      LRESULT r = Insert(hwnd, l, index, lParam);
-      return r;
-    }
+    case LB_INSERTSTRING: return ListBoxInsertString(hwnd, l, wParam, lParam);
     case LB_DELETESTRING: return Delete(hwnd, l, static_cast<int>(wParam));
-    case LB_RESETCONTENT:
-      l->items.clear();
-      l->sel = -1;
-      l->caret = l->anchor = l->top = 0;
-      Repaint(hwnd, l);
-      return 0;
+    case LB_RESETCONTENT: return ListBoxResetContent(hwnd, l);
     case LB_GETCOUNT: return Count(l);
-    case LB_SETCURSEL: {
-      if (MultiSel(style)) return LB_ERR;
-      int index = static_cast<int>(static_cast<INT16>(LOWORD(wParam)));
-      if (wParam > 0xFFFF && static_cast<std::intptr_t>(wParam) != -1) index = Count(l);
-      if (index < 0 || index >= Count(l)) {
-        SelectSingle(hwnd, l, -1);
-        return LB_ERR;
-      }
-      SelectSingle(hwnd, l, index);
-      return index;
-    }
-    case LB_GETCURSEL:
-      if (MultiSel(style)) return Count(l) ? l->caret : LB_ERR;
-      return l->sel;
-    case LB_SETSEL: {
-      if (!MultiSel(style)) return LB_ERR;
-      int index = static_cast<int>(static_cast<INT16>(LOWORD(lParam)));
-      if (index == -1) {
-        for (Item& i : l->items) i.selected = wParam != 0;
-      } else if (index >= 0 && index < Count(l)) {
-        l->items[index].selected = wParam != 0;
-        l->caret = index;
-      } else {
-        return LB_ERR;
-      }
-      Repaint(hwnd, l);
-      return LB_OKAY;
-    }
-    case LB_GETSEL: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= Count(l)) return LB_ERR;
-      return IsSelected(hwnd, l, index) ? 1 : 0;
-    }
-    case LB_GETSELCOUNT: {
-      if (!MultiSel(style)) return LB_ERR;
-      return std::count_if(l->items.begin(), l->items.end(), [](const Item& i) { return i.selected; });
-    }
-    case LB_GETSELITEMS: {
-      if (!MultiSel(style)) return LB_ERR;
-      int* out = reinterpret_cast<int*>(lParam);
-      int n = 0;
-      for (int i = 0; i < Count(l) && out && n < static_cast<int>(wParam); ++i)
-        if (l->items[i].selected) out[n++] = i;
-      return n;
-    }
-    case LB_SELITEMRANGE: {
-      if (!MultiSel(style)) return LB_ERR;
-      int first = LOWORD(lParam), last = HIWORD(lParam);
-      for (int i = std::max(0, first); i <= std::min(last, Count(l) - 1); ++i) l->items[i].selected = wParam != 0;
-      Repaint(hwnd, l);
-      return LB_OKAY;
-    }
-    case LB_GETTEXT: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= Count(l) || !lParam) return LB_ERR;
-      if (!HasStrings(style)) {
-        std::memcpy(reinterpret_cast<void*>(lParam), &l->items[index].data, sizeof(LPARAM));
-        return sizeof(LPARAM);
-      }
-      const std::string& t = l->items[index].text;
-      std::memcpy(reinterpret_cast<char*>(lParam), t.c_str(), t.size() + 1);
-      return static_cast<LRESULT>(t.size());
-    }
-    case LB_GETTEXTLEN: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= Count(l)) return LB_ERR;
-      return HasStrings(style) ? static_cast<LRESULT>(l->items[index].text.size()) : sizeof(LPARAM);
-    }
+    case LB_SETCURSEL: return ListBoxSetCurSel(hwnd, l, wParam);
+    case LB_GETCURSEL: return ListBoxGetCurSel(hwnd, l);
+    case LB_SETSEL: return ListBoxSetSel(hwnd, l, wParam, lParam);
+    case LB_GETSEL: return ListBoxGetSel(hwnd, l, wParam);
+    case LB_GETSELCOUNT: return ListBoxGetSelCount(hwnd, l);
+    case LB_GETSELITEMS: return ListBoxGetSelItems(hwnd, l, wParam, lParam);
+    case LB_SELITEMRANGE: return ListBoxSelItemRange(hwnd, l, wParam, lParam);
+    case LB_GETTEXT: return ListBoxGetText(hwnd, l, wParam, lParam);
+    case LB_GETTEXTLEN: return ListBoxGetTextLen(hwnd, l, wParam);
     case LB_FINDSTRING: return Find(hwnd, l, wParam, lParam, false);
     case LB_FINDSTRINGEXACT: return Find(hwnd, l, wParam, lParam, true);
-    case LB_SELECTSTRING: {
-      if (MultiSel(style)) return LB_ERR;
-      int index = Find(hwnd, l, wParam, lParam, false);
-      if (index >= 0) SelectSingle(hwnd, l, index);
-      return index;
-    }
+    case LB_SELECTSTRING: return ListBoxSelectString(hwnd, l, wParam, lParam);
     case LB_GETTOPINDEX: return l->top;
-    case LB_SETTOPINDEX: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || (index >= Count(l) && Count(l) > 0)) return LB_ERR;
-      l->top = std::min(index, MaxTop(hwnd, l));
-      Repaint(hwnd, l);
-      return LB_OKAY;
-    }
-    case LB_SETTABSTOPS: {
-      l->tabs.clear();
-      const int* stops = reinterpret_cast<const int*>(lParam);
-      for (int i = 0; stops && i < static_cast<int>(wParam); ++i) l->tabs.push_back(std::max(stops[i], 0));
-      if (wParam == 0) l->tabs.push_back(32);
-      Repaint(hwnd, l);
-      return TRUE;
-    }
+    case LB_SETTOPINDEX: return ListBoxSetTopIndex(hwnd, l, wParam);
+    case LB_SETTABSTOPS: return ListBoxSetTabStops(hwnd, l, wParam, lParam);
     case LB_GETHORIZONTALEXTENT: return l->extent;
-    case LB_SETHORIZONTALEXTENT:
-      l->extent = std::max(0, static_cast<int>(wParam));
-      ResetHorizontalRange(hwnd, l);
-      Repaint(hwnd, l);
-      return 0;
-    case LB_GETITEMRECT: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || (index >= Count(l) && !(index == 0 && Count(l) == 0)) || !lParam) return LB_ERR;
-      *reinterpret_cast<RECT*>(lParam) = ItemRect(hwnd, l, index);
-      return LB_OKAY;
-    }
-    case LB_GETITEMDATA: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= Count(l)) return LB_ERR;
-      return l->items[index].data;
-    }
-    case LB_SETITEMDATA: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= Count(l)) return LB_ERR;
-      l->items[index].data = lParam;
-      return LB_OKAY;
-    }
-    case LB_SETCARETINDEX: {
-      int index = static_cast<int>(wParam);
-      if (index < 0 || index >= Count(l)) return LB_ERR;
-      l->caret = index;
-      EnsureVisible(hwnd, l, index);
-      Repaint(hwnd, l);
-      return LB_OKAY;
-    }
+    case LB_SETHORIZONTALEXTENT: return ListBoxSetHorizontalExtent(hwnd, l, wParam);
+    case LB_GETITEMRECT: return ListBoxGetItemRect(hwnd, l, wParam, lParam);
+    case LB_GETITEMDATA: return ListBoxGetItemData(l, wParam);
+    case LB_SETITEMDATA: return ListBoxSetItemData(l, wParam, lParam);
+    case LB_SETCARETINDEX: return ListBoxSetCaretIndex(hwnd, l, wParam);
     case LB_GETCARETINDEX: return Count(l) ? l->caret : 0;
-    case LB_SETITEMHEIGHT: {
-      int h = std::clamp(static_cast<int>(LOWORD(lParam)), 1, 255);
-      int index = static_cast<int>(wParam);
-      if (style & LBS_OWNERDRAWVARIABLE) {
-        if (index < 0 || index >= Count(l)) return LB_ERR;
-        l->items[index].height = h;
-      } else {
-        l->itemHeight = h;
-      }
-      Repaint(hwnd, l);
-      return LB_OKAY;
-    }
+    case LB_SETITEMHEIGHT: return ListBoxSetItemHeight(hwnd, l, wParam, lParam);
     case LB_GETITEMHEIGHT: return HeightOf(hwnd, l, static_cast<int>(wParam));
   }
   return DefWindowProc(hwnd, msg, wParam, lParam);

@@ -1,5 +1,5 @@
 // Scroll bars: the scroll bar class, the bars windows draw themselves, their look and how a press on them scrolls.
-#include "platform/user/controls/private/controlclasses.h"
+#include "platform/user/controls/private/controlwidgets.h"
 #include "platform/user/controls/private/scrollbars.h"
 
 #include "platform/user/dialog.h"

@@ -1,5 +1,5 @@
 // The static class: text labels, system icons, and filled or framed rectangles.
-#include "platform/user/controls/private/controlclasses.h"
+#include "platform/user/controls/private/controlwidgets.h"
 
 #include "platform/user/dialog.h"
 #include "platform/user/icon.h"

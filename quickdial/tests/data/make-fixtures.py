@@ -86,5 +86,7 @@ put('fun-two-panels-imported.db', header(5, 0) + rows([
 
 # Damaged and foreign files.
 put('fun-truncated-last-row.db', header(5, 0) + rows(two_panels)[:-30])
+# Shorter than its header says, and the second row does not hold its own number.
+put('fun-row-out-of-place.db', header(5, 0) + rows(two_panels[:1]) + struct.pack('<ih', 9, 0) + two_panels[1])
 put('fun-other-record-length.db', header(1, 0, record_length=122) + struct.pack('<ih', 1, 0) + bytes(122))
 put('fun-short-header.db', header(5, 0)[:9])

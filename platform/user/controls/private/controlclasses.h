@@ -4,9 +4,6 @@
 #include "platform/user/controls/controls.h"
 #include "platform/display/private/display.h"
 
-#include <QFont>
-#include <QString>
-
 #include <map>
 #include <memory>
 #include <string>
@@ -35,14 +32,16 @@ inline LRESULT NotifyParent(HWND control, int code) {
 }
 
 // The font a control was given with WM_SETFONT (0: the system font).
-inline QFont ControlQtFont(HFONT font) {
-  return QtFontOf(font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
-}
+inline HFONT ControlFont(HFONT font) { return font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT)); }
+// The text metrics of that font, as a device context with it selected measures them.
+TEXTMETRIC ControlFontMetrics(HFONT font);
+
+// True when index names one of the count items of a list (or lines of an edit).
+inline bool IndexInList(int index, int count) { return index >= 0 && index < count; }
 
 // A control's text as a person reads it: "&&" is "&", a lone "&" marks the
-// mnemonic and is not shown. For Qt buttons, whose own rule is the same, the
-// text stays as it is.
-QString WithoutMnemonic(const std::string& text);
+// mnemonic and is not shown.
+std::string TextWithoutMnemonic(const std::string& text);
 
 // The character of a control's mnemonic ("&Name" gives 'N'), upper-cased, or 0.
 char32_t MnemonicOf(const std::string& text);

@@ -1,0 +1,131 @@
+// The desktop file telva.dsk: the handset's placement and which views were open, saved at close and restored at start.
+#include "main/kui.h"
+
+#include "handset/davudview.h"
+#include "lang/languagemanager.h"
+#include "platform/kernel/kernel.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kClassNameBytes = 50;  // at most 49 characters, as the views read it
+
+// The views' names in the desktop file.
+constexpr const char* kLogName = "LOGFILE";
+constexpr const char* kBookName = "PBOOK";
+constexpr const char* kQueueName = "Marlo";
+constexpr const char* kPanelName = "FUN";
+
+}  // namespace
+
+int TCKeptPlacement::Read(ipstream& is, const char* expectedClass) {
+  char name[kClassNameBytes];
+  is.readString(name, sizeof name);
+  if (is.bad() || std::strcmp(name, expectedClass) != 0) return 0;
+  for (DWORD& w : words) w = is.readWord();
+  if (is.bad()) return 0;
+  className = name;
+  present = true;
+  return 1;
+}
+
+void TCKeptPlacement::Write(opstream& os) const {
+  os.writeString(className.c_str());
+  for (DWORD w : words) os.writeWord(w);
+}
+
+/*
+ * The file, word by word (each word widened to 32 bits by the stream):
+ *   the handset's record
+ *   flag, [record]   call log, phone book, calling queue
+ *   count, then per panel entry: flag, [record]
+ * It is written beside the old file and put in its place once whole, so a
+ * failed write keeps the desktop saved last.
+ */
+void TCKUI::SaveDesktop() {
+  std::string temp = std::string(kDesktopFile) + ".new";
+  std::string caption = Text(IDS_DISKERROR);
+  ofpstream os(temp.c_str());
+  if (os.bad()) {
+    std::string text = Text(IDS_NODESKTOPFILE);
+    ::MessageBox(HWindow, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+    return;
+  }
+  if (handset_) {
+    handset_->SaveParams(os);
+  } else {
+    // No handset to ask: an empty record that no view takes.
+    os.writeString("");
+  }
+  for (const TCKeptPlacement* kept : {&logRecord_, &bookRecord_, &queueRecord_}) {
+    os.writeWord(kept->present ? 1 : 0);
+    if (kept->present) kept->Write(os);
+  }
+  os.writeWord(static_cast<DWORD>(panels_.size()));
+  for (std::size_t i = 0; i < panels_.size(); ++i) {
+    bool open = i < panelRecords_.size() && panelRecords_[i].present;
+    os.writeWord(open ? 1 : 0);
+    if (open) panelRecords_[i].Write(os);
+  }
+  os.close();
+  if (os.bad() || std::rename(temp.c_str(), kDesktopFile) != 0) {
+    std::remove(temp.c_str());
+    std::string text = Text(IDS_DESKTOPNOTWRITTEN);
+    ::MessageBox(HWindow, text.c_str(), caption.c_str(), MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+/*
+ * 0 restored; -1 the file cannot be opened; 1 the handset's record, 2 the
+ * call log's, 3 the phone book's, 4 the calling queue's failed; 5 a panel's
+ * record failed or the file names more panels than the list holds; -2 the
+ * stream broke. After a failure nothing more is opened, and records read
+ * from then on are dropped.
+ */
+int TCKUI::RestoreDesktop() {
+  ifpstream is(kDesktopFile);
+  if (is.bad()) return -1;
+  int answer = 0;
+  if (!handset_ || handset_->RestoreParams(is) == 0) answer = 1;
+
+  struct View {
+    TCKeptPlacement* kept;
+    const char* name;
+    int failure;
+  };
+  const View views[] = {{&logRecord_, kLogName, 2}, {&bookRecord_, kBookName, 3}, {&queueRecord_, kQueueName, 4}};
+  for (const View& view : views) {
+    *view.kept = TCKeptPlacement{};
+    DWORD flag = is.readWord();
+    // The view itself is not part of this program yet: its record is kept
+    // and written back at the next save.
+    if (flag == 1 && answer == 0 && view.kept->Read(is, view.name) == 0) {
+      *view.kept = TCKeptPlacement{};
+      answer = view.failure;
+    }
+  }
+
+  panelRecords_.assign(panels_.size(), TCKeptPlacement{});
+  DWORD count = is.readWord();
+  for (DWORD i = 0; i < count && !is.bad(); ++i) {
+    if (i >= panels_.size()) {
+      if (answer == 0) answer = 5;
+      break;
+    }
+    DWORD flag = is.readWord();
+    if (flag == 1 && answer == 0 && panelRecords_[i].Read(is, kPanelName) == 0) {
+      panelRecords_[i] = TCKeptPlacement{};
+      answer = 5;
+    }
+  }
+  is.close();
+  if (is.bad()) answer = -2;
+  if (answer != 0) {
+    // Half a desktop is no desktop: the views' records start over empty.
+    logRecord_ = bookRecord_ = queueRecord_ = TCKeptPlacement{};
+    panelRecords_.assign(panels_.size(), TCKeptPlacement{});
+  }
+  return answer;
+}

@@ -1,0 +1,485 @@
+// The controller: construction, window set-up in its fixed order, the close test, clean-up, and its service messages.
+#include "main/kui.h"
+
+#include "calllog/dblogfile.h"
+#include "handset/davudview.h"
+#include "jobs/rotamager.h"
+#include "lang/languagemanager.h"
+#include "main/intro.h"
+#include "main/messages.h"
+#include "main/tlorbel.h"
+#include "numbers/userprofile.h"
+#include "phonebook/pbookdb.h"
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
+#include "platform/user/menu.h"
+#include "queue/dialjob.h"
+#include "queue/line.h"
+#include "quickdial/fundb.h"
+#include "trace/zorb.h"
+
+#include <cstdio>
+#include <cstring>
+
+int NumberOfRings = 6;
+TC_Zorbal* KuiTrace = nullptr;
+
+namespace {
+
+constexpr const char* kIni = "telva.ini";
+constexpr std::size_t kDavudResBytes = 51;  // at most 50 characters
+
+}  // namespace
+
+DEFINE_RESPONSE_TABLE1(TCKUI, TC_Kabloer)
+  EV_MESSAGE(UM_CLOSEAPP, UmCloseApp),
+  EV_MESSAGE(UM_CHILDDESTROYED, UmChildDestroyed),
+  EV_MESSAGE(UM_UPDATEFUNKEYS, UmUpdateFunKeys),
+  EV_MESSAGE(UM_HANDYCOMMAND, UmHandyCommand),
+  EV_MESSAGE(UM_GETLINESTATUS, UmGetLineStatus),
+  EV_MESSAGE(UM_PUTLINESTATUS, UmPutLineStatus),
+  EV_MESSAGE(UM_LINEALLOC, UmLineAlloc),
+  EV_MESSAGE(UM_JOBDIAL, UmJobDial),
+  EV_MESSAGE(UM_GETQUEUEDIALOG, UmGetQueueDialog),
+  EV_MESSAGE(UM_LOGCALL, UmLogCall),
+  EV_MESSAGE(UM_APPENDLOGROW, UmAppendLogRow),
+  EV_MESSAGE(UM_GETDIALSTRING, UmGetDialString),
+  EV_MESSAGE(UM_SETTINGSCHANGED, UmSettingsChanged),
+  EV_MESSAGE(UM_GETUSERPROFILE, UmGetUserProfile),
+  EV_MESSAGE(UM_GETRHXSTATE, UmGetRhxState),
+  EV_MESSAGE(UM_DISPLAYSTATUS, UmDisplayStatus),
+  EV_MESSAGE(UM_HANDYNOTIFY, UmHandyNotify),
+  EV_MESSAGE(UM_ADDTOPHONEBOOK, UmAddToPhoneBook),
+  EV_MESSAGE(UM_STOPPOWERDIAL, UmStopPowerDial),
+  EV_MESSAGE(UM_ORBELSHOWRECORD, UmOrbelShowRecord),
+  EV_MESSAGE(UM_RUNSETUP, UmRunSetup),
+  EV_REGISTERED("DialMessageString", RmDialMessageString),
+END_RESPONSE_TABLE;
+
+// --- Construction --------------------------------------------------------------------
+
+TCKUI::TCKUI(TModule* module) : TC_Kabloer("KUI", module) {
+  language_ = std::make_unique<TC_LanguageManager>(module, kIni);
+  NumberOfRings = GetPrivateProfileInt("Dialing", "NumberOfRings", 6, kIni);
+  RECT desktop{};
+  GetWindowRect(GetDesktopWindow(), &desktop);
+  screenRight_ = static_cast<INT16>(desktop.right);
+  screenBottom_ = static_cast<INT16>(desktop.bottom);
+  GetPrivateProfileString("Dialing", "R", "F", flashChar_, sizeof flashChar_, kIni);
+  ReadCharTable();
+  line_ = std::make_unique<TC_Line>(this);
+  LoadLastNumber();
+  profile_ = std::make_unique<TCUserProfile>();
+  profile_->ReadFromIni(kIni);
+}
+
+TCKUI::~TCKUI() {
+  // The handset's window went in the clean-up; its UM_CHILDDESTROYED can no
+  // longer reach this window, so its object goes here. Not earlier: the
+  // clean-up may run inside one of the handset's own modal dialogs (the phone
+  // setup), whose code goes on with the handset object once the dialog ends.
+  delete handset_;
+  handset_ = nullptr;
+  if (KuiTrace == trace_.get()) KuiTrace = nullptr;
+  trace_.reset();
+}
+
+void TCKUI::ReadCharTable() {
+  // Without a section there is nothing to look up 255 times: the table then
+  // holds the digits alone.
+  char keys[16] = "";
+  GetPrivateProfileString("CHARACTERTABLE", nullptr, "", keys, sizeof keys, "translat.ini");
+  bool any = keys[0] != 0;
+  // Key "a" and key "A" are one key of the ini file, as the platform's keys
+  // ignore case: the table keeps what the file says for either.
+  for (int code = 0; code < 256; ++code) {
+    char key[2] = {static_cast<char>(code), 0};
+    char value[2] = "";
+    if (code != 0 && any) GetPrivateProfileString("CHARACTERTABLE", key, "", value, sizeof value, "translat.ini");
+    char entry = value[0];
+    if (!entry && code >= '0' && code <= '9') entry = static_cast<char>(code);
+    charTable_[code] = entry;
+  }
+}
+
+void TCKUI::LoadLastNumber() {
+  std::FILE* file = std::fopen(kLastNumberFile, "rb");
+  if (!file) return;
+  // A short or broken file leaves the number empty, never half read.
+  TCPhoneNumber number;
+  if (number.Load(file) == 0) lastNumber_ = number;
+  std::fclose(file);
+}
+
+void TCKUI::SaveLastNumber() {
+  // Written beside the old file and then put in its place: a failed write
+  // keeps the last good number.
+  std::string temp = std::string(kLastNumberFile) + ".new";
+  std::FILE* file = std::fopen(temp.c_str(), "wb");
+  if (!file) {
+    Step("telva.lpn not written: the suite's folder cannot be written");
+    return;
+  }
+  bool ok = lastNumber_.Save(file) == 0;
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok || std::rename(temp.c_str(), kLastNumberFile) != 0) {
+    std::remove(temp.c_str());
+    Step("telva.lpn not written");
+  }
+}
+
+std::string TCKUI::Text(UINT id) const { return (*language_)[id]; }
+
+void TCKUI::Step(const char* text) {
+  if (trace_) trace_->Write(text);
+}
+
+// --- Set-up --------------------------------------------------------------------------
+
+void TCKUI::ErrorStep(UINT textId) {
+  MessageBeep(MB_ICONHAND);
+  std::string text = Text(textId);
+  std::string caption = Text(IDS_ERROR);
+  ::MessageBox(HWindow, text.c_str(), caption.c_str(), MB_OK | MB_ICONHAND);
+  setupError_ = true;
+}
+
+int TCKUI::Acquire() {
+  if (lineHeld_) return 1;
+  if (Open() == 0) {
+    lineHeld_ = 1;
+    EnableBlasterIn(1);
+    EnableBlasterOut(1);
+    return 0;
+  }
+  std::string text = Text(IDS_NOPHONE);
+  ::MessageBox(HWindow, text.c_str(), GetApplication() ? GetApplication()->GetName() : "Kyo", MB_OK);
+  return 2;
+}
+
+int TCKUI::Release() {
+  int result = Close();
+  lineHeld_ = 0;
+  return result;
+}
+
+void TCKUI::SetupWindow() {
+  setupError_ = false;
+  TC_Kabloer::SetupWindow();
+
+  // The handset.
+  char resource[kDavudResBytes];
+  GetPrivateProfileString("SETTINGS", "DavudRes", IDD_DAVUD1, resource, sizeof resource, kIni);
+  handset_ = new TCDavudView(this, resource);
+  if (!handset_->Create()) {
+    delete handset_;
+    handset_ = nullptr;
+  }
+
+  trace_ = std::make_unique<TC_Zorbal>("Kui Test Output");
+  KuiTrace = trace_.get();
+  Step("setup: handset");
+
+  profile_->ReadFromIni(kIni);
+  // The call-progress monitor's readiness test always succeeds; the monitor
+  // itself belongs to the call flow.
+
+  Step("setup: line");
+  RegisterMe();
+  if (Open() != 0) {
+    ErrorStep(IDS_NOPHONE);
+  } else {
+    ProbeLine();
+  }
+
+  Step("setup: panels");
+  panels_.clear();
+  panelsMade_ = true;
+  funDb_ = std::make_unique<TCFunDb>();
+  if (funDb_->Open("", "fun.db") == 0) {
+    ErrorStep(IDS_NODATABASE);
+  } else {
+    std::string key;
+    for (int more = funDb_->GetFirstKey(key); more == 1; more = funDb_->GetNextKey(key)) {
+      // The list stays sorted by name, as the category dialog expects.
+      auto at = panels_.begin();
+      while (at != panels_.end() && at->name < key) ++at;
+      panels_.insert(at, TSZestra{key, nullptr});
+    }
+    for (TSZestra& entry : panels_) entry.panel = nullptr;
+    funDb_->Close();
+  }
+
+  Step("setup: databases and scheduler");
+  bookDb_ = std::make_unique<TCPBookDb>();
+  logDb_ = std::make_unique<TCDbLogFile>();
+  scheduler_ = new TC_Rotamager(this);
+  if (scheduler_->Create()) {
+    TC_DialJob prototype(this);
+    INT16 loaded = scheduler_->Load(kJobFile, &prototype);
+    if (loaded != 0) Step(loaded == 1 ? "setup: no dial2.job" : "setup: dial2.job read in part");
+  } else {
+    delete scheduler_;
+    scheduler_ = nullptr;
+    ErrorStep(IDS_NOMEMORY);
+  }
+
+  Step("setup: desktop");
+  if (std::FILE* f = std::fopen(kDesktopFile, "rb")) {
+    std::fclose(f);
+    if (RestoreDesktop() != 0) {
+      std::string text = Text(IDS_NODESKTOP);
+      std::string caption = Text(IDS_ERROR);
+      ::MessageBox(HWindow, text.c_str(), caption.c_str(), MB_OK);
+    }
+  }
+  // The calling-queue window is not part of this program yet: there is no
+  // window to post UM_UPDATELISTBOX to.
+
+  KuiStopIntro();
+  if (handset_) handset_->Show(SW_SHOW);
+  if (setupError_) PostMessage(UM_RUNSETUP, 0, 0);
+
+  Step("setup: bridge");
+  bridge_ = std::make_unique<TCTlOrbelModule>(kIni);
+  bridge_->Init(HWindow);
+
+  char handle[16];
+  std::snprintf(handle, sizeof handle, "%04x", static_cast<unsigned>(HWindow));
+  WritePrivateProfileString("other", "KuiHandle", handle, kIni);
+  Step("setup: done");
+}
+
+void TCKUI::ProbeLine() {
+  bool pulseOk = SetDialMode(2) == 0;
+  bool toneOk = SetDialMode(1) == 0;
+  if (pulseOk && toneOk) {
+    if (handset_) handset_->ShowDtmfPulseButton(SW_SHOW);
+  } else if (!pulseOk && !toneOk) {
+    std::string text = Text(IDS_NOTONEPULSE);
+    std::string caption = Text(IDS_ERROR);
+    ::MessageBox(HWindow, text.c_str(), caption.c_str(), MB_OK);
+  }
+  if (!profile_->Prefix.empty() && handset_) handset_->ShowInternalCall(SW_SHOW);
+
+  if (!setupError_) {
+    int pulse = GetPrivateProfileInt("Dialing", "Pulse", 0, kIni);
+    if (pulse == 0) {
+      if (SetDialMode(1) == 0) {
+        dialModeFlags_ |= 1;
+        if (handset_) handset_->DisplayStatus(KS_TONE, 1);
+      } else {
+        dialModeFlags_ &= ~1L;
+        if (handset_) handset_->DisplayStatus(KS_TONE, 0);
+        WritePrivateProfileString("Dialing", "Pulse", "1", kIni);
+      }
+    } else {
+      if (SetDialMode(2) == 0) {
+        dialModeFlags_ &= ~1L;
+        if (handset_) handset_->DisplayStatus(KS_TONE, 0);
+      } else {
+        dialModeFlags_ |= 1;
+        if (handset_) handset_->DisplayStatus(KS_TONE, 1);
+        WritePrivateProfileString("Dialing", "Pulse", "0", kIni);
+      }
+    }
+  }
+  // The line is given back whatever the probe did: a line left open here
+  // would refuse every later acquire.
+  Close();
+  if (Acquire() == 0) {
+    HookOn();
+    Release();
+  }
+  if (handset_) handset_->DisplayStatus(KS_ONHOOK, 1);
+}
+
+// --- Close test and clean-up ---------------------------------------------------------
+
+bool TCKUI::CanClose() {
+  if (incomingCall_) return false;
+  // The state queries reach the backend for every object; without a usable
+  // backend there is nothing off hook to keep the program for.
+  bool opened = false;
+  if (!IsOpen()) opened = Open() == 0;
+  int hook = GetHookState();
+  int handsetHook = GetHandSetHookState();
+  if (opened) Close();
+  bool onHook = (hook == 1 || hook < 0) && (handsetHook == 1 || handsetHook < 0);
+  bool can = onHook && TC_Kabloer::CanClose();
+  // A refused close saves the desktop again the next time.
+  if (!can) desktopSaved_ = false;
+  return can;
+}
+
+void TCKUI::CleanupWindow() {
+  cleaningUp_ = true;
+  Step("cleanup: KuiHandle");
+  WritePrivateProfileString("other", "KuiHandle", "0x0000", kIni);
+
+  Step("cleanup: telva.lpn");
+  SaveLastNumber();
+
+  // No voice-mail program is known to this program yet (rhxWindow stays 0).
+  Step("cleanup: hook on");
+  if (!lineHeld_) Open();
+  HookOn();
+  Release();
+
+  Step("cleanup: dial2.job");
+  if (scheduler_) {
+    INT16 saved = scheduler_->Save(kJobFile);
+    if (saved != 0) Step("cleanup: dial2.job not written");
+  }
+
+  Step("cleanup: windows");
+  if (handset_ && handset_->IsWindow()) handset_->Destroy();
+
+  Step("cleanup: line");
+  UnRegisterMe();
+  Open();
+  HookOn();
+  Reset();
+  Close();
+
+  Step("cleanup: objects");
+  if (scheduler_) {
+    scheduler_->Destroy();
+    delete scheduler_;
+    scheduler_ = nullptr;
+  }
+  panels_.clear();
+  panelsMade_ = false;
+  profile_.reset();
+  line_.reset();
+  funDb_.reset();
+  bookDb_.reset();
+  logDb_.reset();
+
+  Step("cleanup: bridge");
+  if (bridge_) {
+    bridge_->Done();
+    bridge_.reset();
+  }
+  Step("cleanup: done");
+  TC_Kabloer::CleanupWindow();
+}
+
+// --- Service messages ----------------------------------------------------------------
+
+LRESULT TCKUI::NotServed(const char* name, LRESULT answer) {
+  if (trace_) trace_->Printf("%s: not served by this program yet", name);
+  return answer;
+}
+
+LRESULT TCKUI::UmCloseApp(WPARAM, LPARAM) {
+  // The handset's own clean-up asks again while the controller closes it:
+  // the desktop saved a moment ago stands, and the frame is on its way out.
+  if (cleaningUp_ && desktopSaved_) return 0;
+  SaveDesktop();
+  desktopSaved_ = true;
+  if (cleaningUp_) return 0;
+  if (TWindow* frame = GetParentO()) ::PostMessage(frame->HWindow, WM_SYSCOMMAND, SC_CLOSE, 0);
+  return 0;
+}
+
+LRESULT TCKUI::UmChildDestroyed(WPARAM, LPARAM l) {
+  auto* object = reinterpret_cast<TWindow*>(l);
+  if (object && object == handset_) {
+    delete handset_;
+    handset_ = nullptr;
+  }
+  return 0;
+}
+
+LRESULT TCKUI::UmUpdateFunKeys(WPARAM, LPARAM l) {
+  struct TSOldNewKeyView {
+    const char* oldName;
+    const char* newName;
+  };
+  auto* names = reinterpret_cast<const TSOldNewKeyView*>(l);
+  if (!names || !names->oldName || !names->newName) return 0;
+  for (TSZestra& entry : panels_)
+    if (entry.name == names->oldName) entry.name = names->newName;
+  return 0;
+}
+
+LRESULT TCKUI::UmHandyCommand(WPARAM code, LPARAM) {
+  if (code == HC_NOP) return 0;
+  char name[32];
+  std::snprintf(name, sizeof name, "UM_HANDYCOMMAND %u", static_cast<unsigned>(code));
+  return NotServed(name, 0);
+}
+
+LRESULT TCKUI::UmGetLineStatus(WPARAM, LPARAM) {
+  Step("UmGetLineStatus obsolete");
+  return 0;
+}
+
+LRESULT TCKUI::UmPutLineStatus(WPARAM, LPARAM) { return NotServed("UM_PUTLINESTATUS", 2); }
+LRESULT TCKUI::UmLineAlloc(WPARAM, LPARAM) { return NotServed("UM_LINEALLOC", 2); }
+LRESULT TCKUI::UmJobDial(WPARAM, LPARAM) { return NotServed("UM_JOBDIAL", 2); }
+
+LRESULT TCKUI::UmGetQueueDialog(WPARAM w, LPARAM l) {
+  // No calling-queue window is open in this program yet.
+  if (w == 1 && l) *reinterpret_cast<WORD*>(l) = UM_UPDATELISTBOX;
+  if (w == 2 && l) *reinterpret_cast<TWindow**>(l) = nullptr;
+  return 2;
+}
+
+LRESULT TCKUI::UmLogCall(WPARAM, LPARAM) { return NotServed("UM_LOGCALL", 2); }
+LRESULT TCKUI::UmAppendLogRow(WPARAM, LPARAM) { return NotServed("UM_APPENDLOGROW", 0); }
+
+LRESULT TCKUI::UmGetDialString(WPARAM, LPARAM) {
+  Step("UmGetDialString  now obsolete");
+  return 1;
+}
+
+LRESULT TCKUI::UmSettingsChanged(WPARAM, LPARAM) {
+  // In place: views hold the pointer UM_GETUSERPROFILE gave them.
+  if (profile_) profile_->ReadFromIni(kIni);
+  NumberOfRings = GetPrivateProfileInt("Dialing", "NumberOfRings", 6, kIni);
+  return 1;
+}
+
+LRESULT TCKUI::UmGetUserProfile(WPARAM, LPARAM l) {
+  if (l) *reinterpret_cast<TCUserProfile**>(l) = profile_.get();
+  return 1;
+}
+
+// No voice-mail program holds the line in this program yet.
+LRESULT TCKUI::UmGetRhxState(WPARAM, LPARAM) { return 2; }
+
+LRESULT TCKUI::UmDisplayStatus(WPARAM jobs, LPARAM) {
+  if (handset_) handset_->DisplayStatus(KS_JOBSWAITING, jobs != 0 ? 1 : 0);
+  return 1;
+}
+
+LRESULT TCKUI::UmHandyNotify(WPARAM enable, LPARAM) {
+  if (handset_ && handset_->IsWindow()) EnableWindow(handset_->HWindow, enable ? TRUE : FALSE);
+  return 0;
+}
+
+LRESULT TCKUI::UmAddToPhoneBook(WPARAM, LPARAM l) {
+  if (!l) return 1;
+  return NotServed("UM_ADDTOPHONEBOOK", 0);
+}
+
+LRESULT TCKUI::UmStopPowerDial(WPARAM, LPARAM) { return NotServed("UM_STOPPOWERDIAL", 0); }
+
+LRESULT TCKUI::UmOrbelShowRecord(WPARAM, LPARAM l) {
+  char file[255];
+  GetPrivateProfileString("Orbel", "Filename", "", file, sizeof file, kIni);
+  char text[256] = "";
+  if (l) CopyText(text, sizeof text, reinterpret_cast<const char*>(l));
+  if (bridge_) bridge_->ShowRecord(file, 0, 0, text);
+  return 0;
+}
+
+LRESULT TCKUI::UmRunSetup(WPARAM, LPARAM) {
+  WritePrivateProfileString("TelvaCheck", "ReRun", "1", "TELVA.INI");
+  if (handset_ && handset_->IsWindow()) ::PostMessage(handset_->HWindow, WM_SYSCOMMAND, SC_HANDYSETUP, 0);
+  return 0;
+}
+
+LRESULT TCKUI::RmDialMessageString(WPARAM, LPARAM) { return NotServed("DialMessageString", 0); }

@@ -1,0 +1,188 @@
+// TCKUI: the hidden telephony controller of the main program, owner of the line and of every object the program's task holds.
+#pragma once
+
+#include "line/kabloer.h"
+#include "numbers/phonenumber.h"
+#include "platform/owl/objstrm.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TC_LanguageManager;
+class TC_Line;
+class TC_Rotamager;
+class TC_Zorbal;
+class TCDavudView;
+class TCDbLogFile;
+class TCFunDb;
+class TCPBookDb;
+class TCTlOrbelModule;
+class TCUserProfile;
+
+// One quick-dial category of the controller's list and its open panel (null when closed).
+struct TSZestra {
+  std::string name;
+  TWindow* panel = nullptr;
+};
+
+// The desktop record of a view the program cannot open yet: read from the
+// desktop file and written back unchanged, so that nothing of it is lost.
+struct TCKeptPlacement {
+  bool present = false;
+  std::string className;
+  std::array<DWORD, 11> words{};
+
+  // 1 when a record of the expected class was read whole.
+  int Read(ipstream& is, const char* expectedClass);
+  void Write(opstream& os) const;
+};
+
+/*
+ * The controller's life, from the hidden frame's point of view:
+ *
+ *   TCKUI(module)          line proxy, profile, last number (telva.lpn)
+ *   SetupWindow            handset, trace, line probe, panel list (fun.db), databases,
+ *                          scheduler (dial2.job), desktop (telva.dsk), splash off,
+ *                          handset shown, [UM_RUNSETUP], bridge, other/KuiHandle
+ *   ... service messages ...
+ *   CanClose               false while a call rings or the line or the handset is off hook
+ *   CleanupWindow          KuiHandle, telva.lpn, hook on, dial2.job, windows, line, objects, bridge
+ *
+ * Each clean-up step writes one line "cleanup: <step>" to the trace channel
+ * "Kui Test Output", so the order can be followed in the trace server.
+ */
+class TCKUI : public TC_Kabloer {
+ public:
+  explicit TCKUI(TModule* module);
+  ~TCKUI() override;
+
+  bool CanClose() override;
+
+  // The desktop file: 0 saved (or restored); see the source for the answers.
+  void SaveDesktop();
+  int RestoreDesktop();
+
+  TCDavudView* Handset() const { return handset_; }
+  TC_Line* Line() const { return line_.get(); }
+  TC_Rotamager* Scheduler() const { return scheduler_; }
+  TCUserProfile* Profile() const { return profile_.get(); }
+  TCTlOrbelModule* Bridge() const { return bridge_.get(); }
+  const std::vector<TSZestra>& Panels() const { return panels_; }
+  const TCPhoneNumber& LastNumber() const { return lastNumber_; }
+  void SetLastNumber(const TCPhoneNumber& number) { lastNumber_ = number; }
+  LONG DialModeFlags() const { return dialModeFlags_; }
+  // The dial translation of section CHARACTERTABLE of translat.ini, by character code.
+  const char* CharTable() const { return charTable_; }
+
+  // The files the controller owns, in the suite's folder.
+  static constexpr const char* kDesktopFile = "telva.dsk";
+  static constexpr const char* kLastNumberFile = "telva.lpn";
+  static constexpr const char* kJobFile = "dial2.job";
+
+  DECLARE_RESPONSE_TABLE(TCKUI);
+
+ protected:
+  void SetupWindow() override;
+  void CleanupWindow() override;
+
+  // Service messages.
+  LRESULT UmCloseApp(WPARAM, LPARAM);
+  LRESULT UmChildDestroyed(WPARAM, LPARAM);
+  LRESULT UmUpdateFunKeys(WPARAM, LPARAM);
+  LRESULT UmHandyCommand(WPARAM, LPARAM);
+  LRESULT UmGetLineStatus(WPARAM, LPARAM);
+  LRESULT UmPutLineStatus(WPARAM, LPARAM);
+  LRESULT UmLineAlloc(WPARAM, LPARAM);
+  LRESULT UmJobDial(WPARAM, LPARAM);
+  LRESULT UmGetQueueDialog(WPARAM, LPARAM);
+  LRESULT UmLogCall(WPARAM, LPARAM);
+  LRESULT UmAppendLogRow(WPARAM, LPARAM);
+  LRESULT UmGetDialString(WPARAM, LPARAM);
+  LRESULT UmSettingsChanged(WPARAM, LPARAM);
+  LRESULT UmGetUserProfile(WPARAM, LPARAM);
+  LRESULT UmGetRhxState(WPARAM, LPARAM);
+  LRESULT UmDisplayStatus(WPARAM, LPARAM);
+  LRESULT UmHandyNotify(WPARAM, LPARAM);
+  LRESULT UmAddToPhoneBook(WPARAM, LPARAM);
+  LRESULT UmStopPowerDial(WPARAM, LPARAM);
+  LRESULT UmOrbelShowRecord(WPARAM, LPARAM);
+  LRESULT UmRunSetup(WPARAM, LPARAM);
+  LRESULT RmDialMessageString(WPARAM, LPARAM);
+
+ private:
+  // 0 acquired, 1 held already, 2 refused (its box shown).
+  int Acquire();
+  int Release();
+  // The box of a failed set-up step; the set-up goes on.
+  void ErrorStep(UINT textId);
+  void ProbeLine();
+  void LoadLastNumber();
+  void SaveLastNumber();
+  void ReadCharTable();
+  std::string Text(UINT id) const;
+  void Step(const char* text);
+  // A message whose handler is not in this program yet: traced, answered as a refusal.
+  LRESULT NotServed(const char* name, LRESULT answer);
+
+  INT16 rhxPassive_ = 1;
+  INT16 rhxReactivate_ = 0;
+  INT16 incomingCall_ = 0;
+  INT16 speakerWanted_ = 0;
+  INT16 recording_ = 0;
+  INT16 screenRight_ = 0;
+  INT16 screenBottom_ = 0;
+  INT16 ready_ = 1;
+  LONG dialModeFlags_ = 0;
+  char flashChar_[2] = "F";
+  char charTable_[256] = {};
+  INT16 lineHeld_ = 0;
+  bool setupError_ = false;
+  bool cleaningUp_ = false;
+  bool desktopSaved_ = false;  // by UM_CLOSEAPP, since the last refused close
+
+  TCPhoneNumber lastNumber_;
+  std::unique_ptr<TC_LanguageManager> language_;
+  std::unique_ptr<TC_Zorbal> trace_;
+  std::unique_ptr<TC_Line> line_;
+  std::unique_ptr<TCUserProfile> profile_;
+  TCDavudView* handset_ = nullptr;
+  TC_Rotamager* scheduler_ = nullptr;
+  std::unique_ptr<TCFunDb> funDb_;
+  std::unique_ptr<TCPBookDb> bookDb_;
+  std::unique_ptr<TCDbLogFile> logDb_;
+  std::unique_ptr<TCTlOrbelModule> bridge_;
+  std::vector<TSZestra> panels_;
+  bool panelsMade_ = false;
+
+  // The views' records, kept until their views are part of the program.
+  TCKeptPlacement logRecord_;
+  TCKeptPlacement bookRecord_;
+  TCKeptPlacement queueRecord_;
+  std::vector<TCKeptPlacement> panelRecords_;
+};
+
+// The controller's string numbers.
+enum : UINT {
+  IDS_NOBWCC = 1000,
+  IDS_INITIALIZING = 1002,
+  IDS_SUBTITLE = 1003,
+  IDS_NOPHONE = 1006,
+  IDS_NODESKTOPFILE = 1008,
+  IDS_DISKERROR = 1009,
+  IDS_DESKTOPNOTWRITTEN = 1010,
+  IDS_NOMEMORY = 1011,
+  IDS_NOSOUND = 1012,
+  IDS_NODATABASE = 1013,
+  IDS_NODESKTOP = 1014,
+  IDS_ERROR = 1026,
+  IDS_NOTONEPULSE = 1027,
+  IDS_INFORMATION = 1112,
+  IDS_CLOSEFIRST = 1113,
+};
+
+// NumberOfRings of section Dialing: the ring-back limit that the call flow reads.
+extern int NumberOfRings;
+// The controller's trace channel while it lives, for the program's other objects.
+extern TC_Zorbal* KuiTrace;
