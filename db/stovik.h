@@ -131,6 +131,9 @@ class TC_Stovik {
   std::int16_t CreateNewFile();
   std::int16_t OpenExistingFile() { return Open(true); }
   std::int16_t Failed() const { return failed_; }
+  // The file is open and not damaged: it may be written. A file that is not
+  // usable, or is damaged, is only read.
+  bool Writable() const { return file_.IsOpen() && !damaged_; }
   // Read only: the file is damaged, its torn tail could not be cut off
   // (OpenExistingFile says which), or a failed change could not be taken back.
   // The database's window tells the user so.
@@ -171,7 +174,6 @@ class TC_Stovik {
   std::int16_t Import(TWindow* parent, TC_DbRowBase* row, TS_DBImportExport* table);
 
  private:
-  bool Writable() const { return file_.IsOpen() && !damaged_; }
   // OpenExistingFile; a repaired file is opened again without another repair.
   std::int16_t Open(bool mayRepair);
   std::int64_t RowStart(std::int32_t n) const;

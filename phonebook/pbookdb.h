@@ -56,6 +56,9 @@ class TCPBookDb {
   // that matches the key by the mode; found holds it. TF_NOMATCH at the end.
   TETOFIND Find(int start, const TCPhoneNumber& key, TETOFIND mode, TCPhoneNumber& found);
 
+  // Open on a file that may be written: not damaged, not another kind of file.
+  bool Usable() const { return kernel_ && kernel_->Writable(); }
+
   // The open kernel, for the CSV export and import; null while closed.
   TC_Stovik* Kernel() const { return kernel_.get(); }
 

@@ -60,3 +60,23 @@ put('pbook-truncated-last-row.db', header(3, 0) + three[:-40])
 put('pbook-row-out-of-place.db', header(3, 0) + row(1, *anna) + row(5, *bert))
 put('pbook-other-record-length.db', header(1, 0, record_length=213) + struct.pack('<ih', 1, 0) + b'\0' * 213)
 put('pbook-short-header.db', header(3, 0)[:6])
+
+# What the window leaves behind. Carl added from the entry dialog after the three.
+carl = ('Carl Diem', '49', '89', '4711', 0)
+put('pbook-three-then-carl.db', header(4, 0) + three + row(4, *carl))
+# Bert edited to another number: his old row deleted, the new one at the end.
+bert_new = ('Bert Cole', '1', '212', '5550199', 0)
+put('pbook-bert-edited.db', header(4, 1) + row(1, *anna) + row(2, *bert, deleted=1) + row(3, *gate) + row(4, *bert_new))
+# A number from a call note added without asking, or after Yes.
+dora = ('Dora Ernst', '49', '30', '123456', 0)
+put('pbook-three-then-dora.db', header(4, 0) + three + row(4, *dora))
+anna_work = ('Anna Berg', '49', '89', '999000', 0)
+put('pbook-three-then-anna-work.db', header(4, 0) + three + row(4, *anna_work))
+reception = ('Empfang', '49', '89', '777123', 0)
+put('pbook-three-then-reception.db', header(4, 0) + three + row(4, *reception))
+# Not a phone book at all.
+put('pbook-garbage.db', bytes((i * 37 + 11) % 256 for i in range(700)))
+# Exported from elsewhere: comma-separated, and lines ended by LF alone.
+put('foreign-comma.csv', b'Name,Number\r\nAnna Berg,089 777123\r\n')
+put('foreign-lf.csv', b'Anna Berg ; 49 ; 89 ; 777123 ; 0 ; \nBert Cole ; 1 ; 212 ; 5550100 ; 0 ; \n')
+put('malformed-short-line.csv', b'Anna Berg ; 49 ; 89 ; 777123 ; 0 ; \r\nBert Cole ; 1 \r\n')
