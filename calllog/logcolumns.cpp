@@ -45,6 +45,13 @@ std::string LogColumnName(const TSLogColumn& column) {
   return language ? (*language)[static_cast<unsigned>(1001 + column.entry)] : std::string(1, column.letter);
 }
 
+int CaptionLength(const TSLogColumn& column) {
+  int n = 0;
+  for (unsigned char c : column.caption)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
 void LoadLogColumns() {
   for (TSLogColumn& c : g_columns) {
     std::string name = LogColumnName(c);
@@ -54,7 +61,7 @@ void LoadLogColumns() {
     int length = static_cast<int>(GetPrivateProfileInt("LOGLENGTH", name.c_str(), c.builtInLength, kIni));
     // An ini value past the entry's width would only show blanks and widen the row.
     if (length < 0 || length >= c.maximum) length = c.maximum - 1;
-    int captionLength = static_cast<int>(c.caption.size());
+    int captionLength = CaptionLength(c);
     c.length = length < captionLength ? captionLength : length;
   }
 }
@@ -86,7 +93,7 @@ std::vector<TSShownColumn> ParseLogOrder(const std::string& order) {
     // Hidden columns add nothing to a line, so they get no caption or tab either.
     if (!column || IsHiddenLogColumn(letter)) continue;
     // A caption wider than the entry keeps its width.
-    long limit = std::max<long>(column->maximum - 1, static_cast<long>(column->caption.size()));
+    long limit = std::max<long>(column->maximum - 1, static_cast<long>(CaptionLength(*column)));
     if (length > limit) length = limit;
     shown.push_back({static_cast<int>(length), column->entry});
   }

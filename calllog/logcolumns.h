@@ -38,6 +38,8 @@ bool IsHiddenLogColumn(char letter);
 // its LOGCAPTION and LOGLENGTH entries.
 std::string LogColumnName(const TSLogColumn& column);
 
+// The characters of a caption (a UTF-8 text).
+int CaptionLength(const TSLogColumn& column);
 // Captions and display lengths from telva.ini, for the current language.
 void LoadLogColumns();
 // Every shown letter in alphabetical order with its current display length.

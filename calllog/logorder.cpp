@@ -134,8 +134,6 @@ LRESULT TCRightListBox::EvLButtonUp(WPARAM wParam, LPARAM lParam) {
 }
 
 int TCRightListBox::IndexAt(int screenY) const {
-  RECT frame;
-  GetWindowRect(HWindow, &frame);
   POINT origin{0, 0};
   ClientToScreen(HWindow, &origin);
   int height = GetItemHeight(0);
@@ -273,7 +271,7 @@ void TCViewOrderDialog::EditLength() {
   if (index < 0) return;
   int length = std::atoi(buffer);
   if (length >= column->maximum) length = column->maximum - 1;
-  int captionLength = static_cast<int>(column->caption.size());
+  int captionLength = CaptionLength(*column);
   if (length < captionLength) length = captionLength;
   order_->DeleteString(index);
   int at = order_->InsertString(OrderItem(caption, length).c_str(), index);
