@@ -302,6 +302,13 @@ TCChronel::TCChronel(TWindow* parent, TCDbLogFile* database)
       controller_(parent) {}
 
 TCChronel::~TCChronel() {
+  // Deleted while playing (the controller shutting down): the playback is
+  // stopped, so that it does not go on for a window that is gone.
+  if (playing_) {
+    playing_ = 0;
+    closePending_ = 0;
+    Command(HC_STOPWAVE, 0);
+  }
   // The window goes while this is still the log window.
   if (HWindow && ::IsWindow(HWindow)) ::DestroyWindow(HWindow);
 }

@@ -1,7 +1,9 @@
 // The call-log window through the test desktop: its lines and columns, each command and what it leaves in logfile2.log, bad files, a long log and its picture.
 #include "calllog/tests/logtest.h"
 
+#include "calllog/chronel_module.h"
 #include "calllog/logremarks.h"
+#include "lang/languagemanager.h"
 #include "db/stovik.h"
 #include "platform/kernel/paths.h"
 #include "platform/user/help.h"
@@ -82,6 +84,22 @@ TEST_F(LogWindowTest, ACaptionLongerThanItsLengthWidensTheColumn) {
   EXPECT_EQ(Ini("Logfile", "Order"), "C29D4E8F8G8I199J12K14O11");
   EXPECT_EQ(List()->CaptionWindow()->Caption(),
             "\tPhone\tName\tDate\tFrom\tTo\tComments\tMsg File\tLength of call\tCharge");
+}
+
+TEST_F(LogWindowTest, InGermanTheCaptionsAndTheirKeysAreGerman) {
+  PutLog("logfile2-three-calls.log");
+  WritePrivateProfileString("LOGLENGTH", "Gebühren", "3", "telva.ini");
+  WritePrivateProfileString("Language", "CurrentLanguage", "01", "telva.ini");
+  HWND log = Open();
+  EXPECT_EQ(TestDesktop::Text(log), "Anrufliste");
+  EXPECT_EQ(TestDesktop::Text(desk.Control(log, 119)), "&Kommentar ändern");
+  // "Gebühren" is 8 characters wide, not its 9 bytes.
+  EXPECT_EQ(Ini("Logfile", "Order"), "C29D29E8F8G8I199J12K8O8");
+  EXPECT_EQ(List()->CaptionWindow()->Caption(),
+            "\tTelefon\tName\tDatum\tVon\tBis\tBemerkungen\tNachricht\tDauer\tGebühren");
+  CloseView();
+  ChronelLanguage()->SetLanguage(0);
+  WritePrivateProfileString("Language", "CurrentLanguage", "00", "telva.ini");
 }
 
 TEST_F(LogWindowTest, OnlyARealRecordingGetsTheWaveBitmap) {
@@ -206,6 +224,15 @@ TEST_F(LogWindowTest, ClosingDuringPlaybackWaitsForItsEnd) {
   desk.RunUntilIdle();
   EXPECT_FALSE(IsWindow(log));
   EXPECT_EQ(kui->view, nullptr);
+}
+
+TEST_F(LogWindowTest, AWindowDeletedDuringPlaybackStopsIt) {
+  PutLog("logfile2-three-calls.log");
+  HWND log = Open();
+  desk.SelectItem(ListWindow(), 1);
+  desk.Press(log, 114);
+  CloseView();
+  EXPECT_EQ(kui->commands, (std::vector<std::string>{"play CALL0002.WAV", "stop"}));
 }
 
 TEST_F(LogWindowTest, CloseWithoutPlaybackClosesAtOnce) {
