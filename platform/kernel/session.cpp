@@ -152,11 +152,20 @@ SessionObserver* GetSessionObserver() { return g_observer; }
 
 // --- Clock ----------------------------------------------------------------
 
+namespace {
+
+// The session clock at the moment the steady clock read steadyMs.
+std::uint64_t ClockAt(const SessionState& s, std::uint64_t steadyMs) {
+  if (s.options.clock == ClockKind::Virtual) return s.virtualNow;
+  return s.running ? steadyMs - s.realStart : steadyMs;
+}
+
+}  // namespace
+
 std::uint64_t NowMs() {
   SessionState& s = State();
   if (s.options.clock == ClockKind::Virtual) return s.virtualNow;
-  if (!s.running) return SteadyMs();
-  return SteadyMs() - s.realStart;
+  return ClockAt(s, SteadyMs());
 }
 
 std::int64_t WallSeconds() {
@@ -206,13 +215,15 @@ namespace {
 std::mutex g_inboxLock;
 std::vector<std::function<void()>> g_inbox;  // work handed over by other threads
 
-void DrainInbox() {
+// True when it ran some work.
+bool DrainInbox() {
   std::vector<std::function<void()>> work;
   {
     std::lock_guard<std::mutex> lock(g_inboxLock);
     work.swap(g_inbox);
   }
   for (auto& fn : work) fn();
+  return !work.empty();
 }
 
 }  // namespace
@@ -235,12 +246,33 @@ void WakeScheduler() {
 
 // --- Scheduler -----------------------------------------------------------------
 
+namespace {
+
+// Accepting on the launch socket costs a system call of some microseconds:
+// busy turns look at it every few milliseconds, and every idle wait after it
+// ends.
+constexpr std::uint64_t kLaunchLookMs = 10;
+std::uint64_t g_launchLookedAt = 0;
+
+void LookAtLaunchSocket(std::uint64_t steadyMs) {
+  g_launchLookedAt = steadyMs;
+  PollLaunchListener();
+}
+
+}  // namespace
+
 Step RunStep() {
   SessionState& s = State();
   if (CurrentFiber()) throw std::logic_error("RunStep inside a task");
-  PollLaunchListener();
-  DrainInbox();
-  std::uint64_t now = NowMs();
+  std::uint64_t steady = SteadyMs();
+  bool worked = false;
+  if (LaunchListenerFd() >= 0 && steady - g_launchLookedAt >= kLaunchLookMs) {
+    LookAtLaunchSocket(steady);
+    worked = true;
+  }
+  worked = DrainInbox() || worked;
+  // The clock is read again when work above may have taken time.
+  std::uint64_t now = ClockAt(s, worked ? SteadyMs() : steady);
 
   // A new task runs first, until its first wait.
   for (Task* t : TaskList()) {
@@ -319,6 +351,7 @@ void WaitForEvents(int timeoutMs) {
     std::uint64_t v;
     (void)!read(g_wakeFd, &v, sizeof v);
   }
+  if (LaunchListenerFd() >= 0) LookAtLaunchSocket(SteadyMs());
 }
 
 // One turn of the scheduler, the same for every loop: a ready task runs; with
