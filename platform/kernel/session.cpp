@@ -26,6 +26,7 @@
 #include <boost/context/protected_fixedsize_stack.hpp>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
@@ -47,6 +48,10 @@ Fiber* g_current = nullptr;
 ctx::fiber g_scheduler;  // where a running fiber returns when it waits
 SessionObserver* g_observer = nullptr;
 int g_wakeFd = -1;  // wakes the real-clock idle wait from other threads
+// The thread that runs the session, and whether it sleeps in the idle wait now.
+pthread_t g_sessionThread{};
+bool g_sessionThreadKnown = false;
+bool g_idleWaiting = false;
 
 void Resume(Fiber* fiber) {
   Fiber* outer = g_current;
@@ -237,6 +242,9 @@ void RunOnSchedulerThread(std::function<void()> fn) {
 }
 
 void WakeScheduler() {
+  // The session's own thread looks at every queue before it sleeps: it needs
+  // waking only from within the idle wait (Qt's handlers run there).
+  if (g_sessionThreadKnown && !g_idleWaiting && pthread_equal(pthread_self(), g_sessionThread)) return;
   WakeDisplay();
   if (g_wakeFd >= 0) {
     std::uint64_t one = 1;
@@ -338,6 +346,11 @@ enum class Turn {
 // Real clock: sleeps in Qt (or poll) until input, a wake-up or timeoutMs
 // (-1: none); the launch socket is looked at every 250 ms.
 void WaitForEvents(int timeoutMs) {
+  struct Waiting {
+    bool outer = g_idleWaiting;
+    Waiting() { g_idleWaiting = true; }
+    ~Waiting() { g_idleWaiting = outer; }
+  } waiting;
   if (DisplayRunning()) {
     ProcessDisplayEvents(timeoutMs < 0 ? 250 : std::min(timeoutMs, 250));
   } else {
@@ -486,6 +499,8 @@ void StartSession(const SessionOptions& options) {
   s.running = true;
   s.virtualNow = options.virtualStartMs;
   s.realStart = SteadyMs();
+  g_sessionThread = pthread_self();
+  g_sessionThreadKnown = true;
   if (!EnterSuiteDirectory()) std::fprintf(stderr, "telva: cannot enter the suite folder %s\n", SuiteDirectory().c_str());
   if (g_wakeFd < 0) g_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (options.listenForLaunches) StartLaunchListener();
@@ -511,6 +526,7 @@ void EndSession() {
   s.focus = s.active = 0;
   s.preferred = nullptr;
   s.running = false;
+  g_sessionThreadKnown = false;
 }
 
 bool SessionRunning() { return State().running; }
