@@ -103,6 +103,8 @@ void ReapTask(Task* task) {
   if (it == s.tasks.end()) return;
   std::unique_ptr<Task> owned = std::move(it->second);
   s.tasks.erase(it);
+  auto& order = s.taskOrder;
+  order.erase(std::remove(order.begin(), order.end(), task), order.end());
   owned->fiber.reset();
   s.endedTasks.push_back(std::move(owned));
 }
@@ -112,18 +114,12 @@ void ResumeTaskFiber(Task* task, Fiber* fiber) {
   if (task && task->fiber.get() == fiber && fiber->finished) ReapTask(task);
 }
 
-// The task that owns a fiber as its main fiber.
-Task* OwnerOf(Fiber* fiber) {
-  for (auto& [h, t] : State().tasks)
-    if (t->fiber.get() == fiber) return t.get();
-  return nullptr;
-}
+// The task that owns a fiber as its main fiber (a task's fiber goes with
+// the task when it ends).
+Task* OwnerOf(Fiber* fiber) { return fiber->owner; }
 
-std::vector<Task*> TaskList() {
-  std::vector<Task*> list;
-  for (auto& [h, t] : State().tasks) list.push_back(t.get());
-  return list;
-}
+// A copy of the task list, for loops that outlive the tasks they run.
+std::vector<Task*> TaskList() { return State().taskOrder; }
 
 }  // namespace
 
@@ -192,7 +188,7 @@ ClockKind SessionClock() { return State().options.clock; }
 
 std::uint64_t NextDeadline() {
   std::uint64_t next = UINT64_MAX;
-  for (Task* t : TaskList()) {
+  for (Task* t : State().taskOrder) {
     for (const Timer& timer : t->timers) next = std::min(next, timer.due);
     if (!t->waiters.empty()) next = std::min(next, t->waiters.back()->deadline);
   }
@@ -282,8 +278,11 @@ Step RunStep() {
   // The clock is read again when work above may have taken time.
   std::uint64_t now = ClockAt(s, worked ? SteadyMs() : steady);
 
+  // Each loop below returns as soon as it has resumed a fiber, so it may go
+  // over the task list itself, which a task can change while it runs.
+  const std::vector<Task*>& list = s.taskOrder;
   // A new task runs first, until its first wait.
-  for (Task* t : TaskList()) {
+  for (Task* t : list) {
     if (!t->firstWaitReached && t->waiters.empty() && t->fiber && !t->fiber->finished) {
       ResumeTaskFiber(t, t->fiber.get());
       return Step::Ran;
@@ -291,7 +290,7 @@ Step RunStep() {
   }
   // Then the fiber that handed the processor to a new task.
   if (Fiber* p = s.preferred) {
-    for (Task* t : TaskList()) {
+    for (Task* t : list) {
       if (!t->waiters.empty() && t->waiters.back()->fiber == p && WaiterReady(t, t->waiters.back(), now)) {
         s.preferred = nullptr;
         ResumeTaskFiber(OwnerOf(p), p);
@@ -299,7 +298,6 @@ Step RunStep() {
       }
     }
   }
-  std::vector<Task*> list = TaskList();
   bool pollers = false;
   for (std::size_t i = 0; i < list.size(); ++i) {
     Task* t = list[(s.roundRobin + i) % list.size()];
@@ -319,14 +317,24 @@ Step RunStep() {
   return pollers ? Step::OnlyPollers : Step::Idle;
 }
 
+namespace {
+std::vector<Task*> g_pollRound;  // the storage of the last round, kept for the next
+}  // namespace
+
 void RunPollers() {
-  for (Task* t : TaskList()) {
+  // The round goes over the tasks as they were when it began.
+  std::vector<Task*> round;
+  round.swap(g_pollRound);
+  round.assign(State().taskOrder.begin(), State().taskOrder.end());
+  for (Task* t : round) {
     if (!FindTask(t->handle) || t->waiters.empty()) continue;
     Waiter* w = t->waiters.back();
     if (w->kind != WaitKind::Poll) continue;
     Fiber* f = w->fiber;
     ResumeTaskFiber(OwnerOf(f), f);
   }
+  round.clear();
+  g_pollRound.swap(round);
 }
 
 namespace {
@@ -446,7 +454,12 @@ HTASK StartTask(std::string_view name, std::function<int()> fn, HINSTANCE instan
     RemoveTaskTimers(raw);
   });
   task->fiber->taskStack.push_back(raw);
+  task->fiber->owner = raw;
   s.tasks[raw->handle] = std::move(task);
+  auto& order = s.taskOrder;
+  order.insert(std::lower_bound(order.begin(), order.end(), raw,
+                                [](const Task* a, const Task* b) { return a->handle < b->handle; }),
+               raw);
   HTASK handle = raw->handle;
 
   if (Fiber* caller = CurrentFiber()) {
