@@ -3,6 +3,7 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/private/inipath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -177,10 +178,26 @@ std::string Serialize(const IniText& t) {
 
 enum class LoadResult { Ok, Missing, Failed };
 
-// The parsed file at `path`, from the cache while the file is unchanged.
-LoadResult Load(const std::string& path, const IniText*& text) {
+// An ini file named by a profile call: its path, and its stat when finding
+// the path took one.
+struct IniFile {
+  std::string path;
+  bool statted = false;
   struct stat st{};
-  if (stat(path.c_str(), &st) != 0) {
+};
+
+IniFile Locate(LPCSTR file) {
+  IniFile f;
+  f.statted = telva::StatBareIniName(file, &f.path, &f.st);
+  if (!f.statted) f.path = IniPath(file);
+  return f;
+}
+
+// The parsed file, from the cache while the file is unchanged.
+LoadResult Load(const IniFile& file, const IniText*& text) {
+  const std::string& path = file.path;
+  struct stat st = file.st;
+  if (!file.statted && stat(path.c_str(), &st) != 0) {
     g_cache.erase(path);
     return (errno == ENOENT || errno == ENOTDIR) ? LoadResult::Missing : LoadResult::Failed;
   }
@@ -436,8 +453,8 @@ UINT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf, 
   if (!buf || size <= 0) return 0;
   std::lock_guard lock(g_mutex);
   const IniText* text = nullptr;
-  std::string path = IniPath(file);
-  bool loaded = !path.empty() && Load(path, text) == LoadResult::Ok;
+  IniFile ini = Locate(file);
+  bool loaded = !ini.path.empty() && Load(ini, text) == LoadResult::Ok;
   if (!section) return CopyList(loaded ? SectionNames(*text) : std::vector<std::string>{}, buf, size);
   if (!key) return CopyList(loaded ? KeyNames(*text, Trim(section)) : std::vector<std::string>{}, buf, size);
   const Line* entry = loaded ? FindEntry(*text, Trim(section), Trim(key)) : nullptr;
@@ -448,8 +465,8 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int def, LPCSTR file) {
   if (!section || !key) return static_cast<UINT>(def);
   std::lock_guard lock(g_mutex);
   const IniText* text = nullptr;
-  std::string path = IniPath(file);
-  if (path.empty() || Load(path, text) != LoadResult::Ok) return static_cast<UINT>(def);
+  IniFile ini = Locate(file);
+  if (ini.path.empty() || Load(ini, text) != LoadResult::Ok) return static_cast<UINT>(def);
   const Line* entry = FindEntry(*text, Trim(section), Trim(key));
   if (!entry || entry->value.empty()) return static_cast<UINT>(def);
   return ParseLeadingInt(entry->value);
@@ -463,10 +480,11 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   if (key && value && HasLineEnd(value)) return FALSE;
 
   std::lock_guard lock(g_mutex);
-  std::string path = IniPath(file);
+  IniFile ini = Locate(file);
+  const std::string& path = ini.path;
   if (path.empty()) return FALSE;
   const IniText* loaded = nullptr;
-  LoadResult r = Load(path, loaded);
+  LoadResult r = Load(ini, loaded);
   // A file that cannot be read is never replaced: it would lose its entries.
   if (r == LoadResult::Failed) return FALSE;
   bool deleting = !key || !value;
@@ -497,8 +515,8 @@ std::string ProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPCSTR file) {
   if (!section || !key) return fallback;
   std::lock_guard lock(g_mutex);
   const IniText* text = nullptr;
-  std::string path = IniPath(file);
-  if (path.empty() || Load(path, text) != LoadResult::Ok) return fallback;
+  IniFile ini = Locate(file);
+  if (ini.path.empty() || Load(ini, text) != LoadResult::Ok) return fallback;
   const Line* entry = FindEntry(*text, Trim(section), Trim(key));
   return entry ? entry->value : fallback;
 }
