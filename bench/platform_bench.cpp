@@ -263,8 +263,8 @@ int main(int argc, char** argv) {
   wc.lpszClassName = kClass;
   RegisterClass(&wc);
   WriteIni(BenchIni());
-  // A file whose last change lies over two seconds back counts as settled.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  // Settled on every file system: its last change lies over two whole seconds back.
+  std::this_thread::sleep_for(std::chrono::milliseconds(3200));
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   telva::EndSession();

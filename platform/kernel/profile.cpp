@@ -7,12 +7,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
@@ -61,24 +63,52 @@ struct Stamp {
 
 struct CachedFile {
   Stamp stamp;
-  timespec readAt;  // the clock just before the stamp was taken
+  bool trusted = false;  // the stamp proves the text (Trust)
   IniText text;
 };
 
-timespec Now() {
+// The clock file times are taken from, at its coarse steps.
+timespec CoarseNow() {
   timespec t{};
-  clock_gettime(CLOCK_REALTIME, &t);
+  clock_gettime(CLOCK_REALTIME_COARSE, &t);
   return t;
 }
 
-// File times move in coarse steps: a change soon after the stamp was taken
-// may leave size and times as they were. Such a stamp proves nothing, so the
-// file is read again until its last change lies well before the stamp.
-constexpr time_t kStampTrustSeconds = 2;
+std::int64_t Nanos(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
-bool Trusted(const CachedFile& c) {
-  time_t last = std::max(c.stamp.mtime.tv_sec, c.stamp.ctime.tv_sec);
-  return c.readAt.tv_sec - last > kStampTrustSeconds;
+// Local file systems that keep nanosecond file times from the kernel's clock.
+bool KernelClockTimes(long type) {
+  switch (static_cast<unsigned long>(type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x01021994:  // tmpfs
+    case 0xF2F52010:  // f2fs
+      return true;
+  }
+  return false;
+}
+
+// File times move in steps: a change soon after the stamp was taken may
+// leave size and times as they were, and such a stamp proves nothing, so the
+// file is read again until its stamp is one no later change can keep. On the
+// file systems above a change takes a time no earlier than the coarse clock
+// at that moment, so a last change before the clock read at the stamp
+// (readAt) is enough; a time without digits below the millisecond may come
+// from steps of a second, and elsewhere steps may be as long as 2 s.
+constexpr time_t kStampTrustSeconds = 2;
+constexpr std::int64_t kFineMarginNanos = 1000000;
+
+bool Trust(const Stamp& s, const timespec& readAt, long fsType) {
+  const timespec& last = Nanos(s.ctime) > Nanos(s.mtime) ? s.ctime : s.mtime;
+  if (KernelClockTimes(fsType) && last.tv_nsec % 1000000 != 0)
+    return Nanos(readAt) - Nanos(last) > kFineMarginNanos;
+  return readAt.tv_sec - last.tv_sec > kStampTrustSeconds;
+}
+
+long FileSystemType(int fd) {
+  struct statfs fs{};
+  return fstatfs(fd, &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
 }
 
 std::mutex g_mutex;  // guards the cache; every call holds it throughout
@@ -201,7 +231,7 @@ LoadResult Load(const IniFile& file, const IniText*& text) {
     g_cache.erase(path);
     return (errno == ENOENT || errno == ENOTDIR) ? LoadResult::Missing : LoadResult::Failed;
   }
-  if (auto it = g_cache.find(path); it != g_cache.end() && it->second.stamp == Stamp(st) && Trusted(it->second)) {
+  if (auto it = g_cache.find(path); it != g_cache.end() && it->second.trusted && it->second.stamp == Stamp(st)) {
     text = &it->second.text;
     return LoadResult::Ok;
   }
@@ -209,7 +239,7 @@ LoadResult Load(const IniFile& file, const IniText*& text) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? LoadResult::Missing : LoadResult::Failed;
   // The stamp of what is read, not of what was looked at before.
-  timespec readAt = Now();
+  timespec readAt = CoarseNow();
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return LoadResult::Failed;
@@ -226,8 +256,10 @@ LoadResult Load(const IniFile& file, const IniText*& text) {
     if (n == 0) break;
     content.append(chunk, static_cast<std::size_t>(n));
   }
+  long fsType = FileSystemType(fd);
   close(fd);
-  auto [it, inserted] = g_cache.insert_or_assign(path, CachedFile{Stamp(st), readAt, Parse(content)});
+  auto [it, inserted] =
+      g_cache.insert_or_assign(path, CachedFile{Stamp(st), Trust(Stamp(st), readAt, fsType), Parse(content)});
   text = &it->second.text;
   return LoadResult::Ok;
 }
@@ -277,11 +309,13 @@ bool SaveAndCache(const std::string& path, IniText text) {
     g_cache.erase(path);
     return false;
   }
-  timespec readAt = Now();
+  timespec readAt = CoarseNow();
   struct stat now{};
-  if (stat(path.c_str(), &now) == 0)
-    g_cache.insert_or_assign(path, CachedFile{Stamp(now), readAt, std::move(text)});
-  else
+  struct statfs fs{};
+  if (stat(path.c_str(), &now) == 0) {
+    long fsType = statfs(path.c_str(), &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
+    g_cache.insert_or_assign(path, CachedFile{Stamp(now), Trust(Stamp(now), readAt, fsType), std::move(text)});
+  } else
     g_cache.erase(path);
   return true;
 }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -439,6 +440,18 @@ TEST_F(ProfileTest, AChangeOnDiskIsSeen) {
   EXPECT_EQ(Get("S", "K", "", "telva.ini"), "44");
   fs::remove(path);
   EXPECT_EQ(Get("S", "K", "gone", "telva.ini"), "gone");
+}
+
+TEST_F(ProfileTest, EveryRewriteInPlaceIsSeenAtOnce) {
+  // Rewrites of the same size, each read back at once: whatever the kept
+  // file's stamp, no change may go unseen.
+  std::string path = WriteIni("telva.ini", "[S]\nK=00000\n");
+  for (int i = 1; i <= 200; ++i) {
+    char value[8];
+    std::snprintf(value, sizeof value, "%05d", i);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "[S]\nK=" << value << "\n";
+    ASSERT_EQ(Get("S", "K", "", "telva.ini"), value);
+  }
 }
 
 TEST_F(ProfileTest, LineEndsAndByteOrderMarkAreKept) {
