@@ -232,7 +232,9 @@ std::string MapDosPath(std::string_view path) {
 bool telva::StatBareIniName(LPCSTR file, std::string* path, struct stat* st) {
   if (!file || !*file || std::strpbrk(file, "/\\:")) return false;
   // The Windows directory's path, not made: a file in it shows it is there.
-  std::string p = TelvaHome() + "/" + kWindowsFolder + "/" + file;
+  std::string p = TelvaHome();
+  p.reserve(p.size() + 10 + std::strlen(file));
+  p.append("/").append(kWindowsFolder).append("/").append(file);
   // FindExistingPathNoCase would join the components with single slashes.
   if (p.find("//") != std::string::npos) return false;
   if (stat(p.c_str(), st) != 0) return false;

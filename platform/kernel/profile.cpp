@@ -37,8 +37,34 @@ struct Line {
   std::string value;  // entry value, blanks trimmed, quotes removed
 };
 
+// Where each entry of a file whose names are all plain ASCII is, by its
+// section and key in lower case; built at the second lookup in a kept file.
+// A copied or moved text starts without one: its lines are other lines.
+struct EntryIndex {
+  EntryIndex() = default;
+  EntryIndex(const EntryIndex&) {}
+  EntryIndex(EntryIndex&&) noexcept {}
+  EntryIndex& operator=(const EntryIndex&) {
+    Reset();
+    return *this;
+  }
+  EntryIndex& operator=(EntryIndex&&) noexcept {
+    Reset();
+    return *this;
+  }
+  void Reset() {
+    entries.clear();
+    lookups = 0;
+    state = State::None;
+  }
+  enum class State { None, Built, Unusable } state = State::None;
+  int lookups = 0;
+  std::unordered_map<std::string, const Line*> entries;
+};
+
 struct IniText {
   std::vector<Line> lines;
+  mutable EntryIndex index;  // guarded by g_mutex, as the cache
   bool bom = false;         // the file opened with a UTF-8 byte order mark
   bool finalEol = true;     // the last line had a line end
   bool crlf = false;        // line end for new lines: that of the first line
@@ -126,17 +152,21 @@ std::string_view Trim(std::string_view s) {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Names are compared many times per lookup: plain ASCII ones here, the rest
-// by the platform's Unicode-aware compare.
+// Names are compared many times per lookup: plain ASCII is compared here,
+// the rest by the platform's Unicode-aware compare. Up to the first byte
+// that is not ASCII the names are alike or not by ASCII alone: a plain
+// character that differs, or one more at the end, makes another name.
 bool SameName(std::string_view a, std::string_view b) {
-  bool ascii = true;
-  for (char c : a) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  for (char c : b) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (!ascii) return EqualNoCase(a, b);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if ((x | y) & 0x80) return EqualNoCase(a, b);
+    if (AsciiLower(static_cast<char>(x)) != AsciiLower(static_cast<char>(y))) return false;
+  }
+  if (a.size() == b.size()) return true;
+  std::string_view rest = a.size() > b.size() ? a.substr(n) : b.substr(n);
+  if (!(static_cast<unsigned char>(rest.front()) & 0x80)) return false;
+  return EqualNoCase(a, b);
 }
 
 std::string_view Unquote(std::string_view v) {
@@ -320,7 +350,51 @@ bool SaveAndCache(const std::string& path, IniText text) {
   return true;
 }
 
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) & 0x80) return false;
+  return true;
+}
+
+// The index's key: no line holds a '\n'.
+void IndexKey(std::string& out, std::string_view section, std::string_view key) {
+  out.clear();
+  for (char c : section) out += AsciiLower(c);
+  out += '\n';
+  for (char c : key) out += AsciiLower(c);
+}
+
+void BuildIndex(const IniText& t) {
+  EntryIndex& ix = t.index;
+  for (const Line& l : t.lines) {
+    if (l.kind != LineKind::Other && !IsAscii(l.name)) {
+      ix.state = EntryIndex::State::Unusable;
+      ix.entries.clear();
+      return;
+    }
+  }
+  const Line* section = nullptr;
+  std::string k;
+  for (const Line& l : t.lines) {
+    if (l.kind == LineKind::Section) {
+      section = &l;
+    } else if (section && l.kind == LineKind::Entry) {
+      IndexKey(k, section->name, l.name);
+      ix.entries.emplace(k, &l);  // the first entry of a key wins
+    }
+  }
+  ix.state = EntryIndex::State::Built;
+}
+
 const Line* FindEntry(const IniText& t, std::string_view section, std::string_view key) {
+  EntryIndex& ix = t.index;
+  if (ix.state == EntryIndex::State::None && ++ix.lookups >= 2) BuildIndex(t);
+  if (ix.state == EntryIndex::State::Built && IsAscii(section) && IsAscii(key)) {
+    static std::string k;  // g_mutex is held
+    IndexKey(k, section, key);
+    auto it = ix.entries.find(k);
+    return it == ix.entries.end() ? nullptr : it->second;
+  }
   bool inSection = false;
   for (const Line& l : t.lines) {
     if (l.kind == LineKind::Section) inSection = SameName(l.name, section);
