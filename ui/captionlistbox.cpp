@@ -185,7 +185,8 @@ int TCCaptionListBox::DeleteString(int index) {
 }
 
 void TCCaptionListBox::ClearList() {
-  while (GetCount() > 0) DeleteString(0);
+  // From the last row on, so that no delete moves the rows behind it.
+  for (int i = GetCount() - 1; i >= 0; --i) DeleteString(i);
   TListBox::ClearList();
 }
 
