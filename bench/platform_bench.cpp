@@ -200,33 +200,53 @@ class LogView : public TDialog {
   TCCaptionListBox* list;
 };
 
+constexpr int kRows = 100000;
+
+// The call-list dialog made and shown; null when it could not be made.
+std::unique_ptr<LogView> OpenLogView(TModule* module) {
+  telva::SetListBoxCapacity(kRows);
+  auto view = std::make_unique<LogView>(module);
+  static const int kTabs[] = {90, 190, 290};
+  view->list->ChangeCaption("Name\tNumber\tDate\tNote");
+  view->list->SetTabStops(3, kTabs);
+  if (!view->Create()) return nullptr;
+  return view;
+}
+
+// 100 000 rows, added as a call list adds them (no painting in between).
+bool FillLogView(LogView* view) {
+  HWND list = view->list->HWindow;
+  SendMessage(list, WM_SETREDRAW, FALSE, 0);
+  char row[96];
+  for (int i = 0; i < kRows; ++i) {
+    std::snprintf(row, sizeof row, "Caller %d\t0711 %07d\t%02d.%02d.\tnote %d", i, i * 7, i % 28 + 1, i % 12 + 1, i);
+    view->list->AddString(row);
+  }
+  SendMessage(list, WM_SETREDRAW, TRUE, 0);
+  return view->list->GetCount() == kRows;
+}
+
+void CloseLogView(std::unique_ptr<LogView> view) {
+  if (view) view->Destroy();
+  view.reset();
+  telva::SetListBoxCapacity(0);
+}
+
 // A list of 100 000 rows: what one paint of the list and its captions costs,
 // scrolled to the top or to the middle.
 void BM_PaintCaptionList(benchmark::State& state) {
-  const int rows = 100000;
   const int top = static_cast<int>(state.range(0));
   InTwoTasks([&](HWND, HWND) {
-    telva::SetListBoxCapacity(rows);
     TModule module("PlatformBench", g_declaration.Instance());
-    auto view = std::make_unique<LogView>(&module);
-    static const int kTabs[] = {90, 190, 290};
-    view->list->ChangeCaption("Name\tNumber\tDate\tNote");
-    view->list->SetTabStops(3, kTabs);
-    if (!view->Create()) {
-      state.SkipWithError("the dialog was not made");
+    std::unique_ptr<LogView> view = OpenLogView(&module);
+    if (!view || !FillLogView(view.get())) {
+      state.SkipWithError("the list was not made with every row");
       for (auto _ : state) {}
+      CloseLogView(std::move(view));
       return;
     }
     HWND list = view->list->HWindow;
     HWND caption = view->list->CaptionWindow()->HWindow;
-    SendMessage(list, WM_SETREDRAW, FALSE, 0);
-    char row[96];
-    for (int i = 0; i < rows; ++i) {
-      std::snprintf(row, sizeof row, "Caller %d\t0711 %07d\t%02d.%02d.\tnote %d", i, i * 7, i % 28 + 1, i % 12 + 1, i);
-      view->list->AddString(row);
-    }
-    SendMessage(list, WM_SETREDRAW, TRUE, 0);
-    if (view->list->GetCount() != rows) state.SkipWithError("the list did not take every row");
     view->list->SetTopIndex(top);
     UpdateWindow(list);
     UpdateWindow(caption);
@@ -235,12 +255,42 @@ void BM_PaintCaptionList(benchmark::State& state) {
       UpdateWindow(list);
       UpdateWindow(caption);
     }
-    view->Destroy();
-    view.reset();
-    telva::SetListBoxCapacity(0);
+    CloseLogView(std::move(view));
   });
 }
 BENCHMARK(BM_PaintCaptionList)->Arg(0)->Arg(50000)->Unit(benchmark::kMicrosecond);
+
+// Filling the list with 100 000 rows, and closing it (every row's block is freed).
+void BM_FillCaptionList(benchmark::State& state) {
+  InTwoTasks([&](HWND, HWND) {
+    TModule module("PlatformBench", g_declaration.Instance());
+    for (auto _ : state) {
+      state.PauseTiming();
+      std::unique_ptr<LogView> view = OpenLogView(&module);
+      state.ResumeTiming();
+      if (!view || !FillLogView(view.get())) state.SkipWithError("the list was not made with every row");
+      state.PauseTiming();
+      CloseLogView(std::move(view));
+      state.ResumeTiming();
+    }
+  });
+}
+BENCHMARK(BM_FillCaptionList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CloseCaptionList(benchmark::State& state) {
+  InTwoTasks([&](HWND, HWND) {
+    TModule module("PlatformBench", g_declaration.Instance());
+    for (auto _ : state) {
+      state.PauseTiming();
+      std::unique_ptr<LogView> view = OpenLogView(&module);
+      if (!view || !FillLogView(view.get())) state.SkipWithError("the list was not made with every row");
+      state.ResumeTiming();
+      CloseLogView(std::move(view));
+    }
+  });
+}
+BENCHMARK(BM_CloseCaptionList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 
 }  // namespace
 
