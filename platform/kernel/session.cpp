@@ -31,6 +31,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <cstdio>
@@ -85,10 +86,29 @@ std::unique_ptr<Fiber> MakeFiber(std::function<void()> body) {
   return fiber;
 }
 
-bool WaiterReady(Task* task, Waiter* w, std::uint64_t now) {
-  if (now >= w->deadline) return true;
+// The session clock of one turn, read (some tens of nanoseconds) only once
+// a deadline or a timer asks for it.
+class TurnClock {
+ public:
+  std::uint64_t Now() {
+    if (!read_) {
+      now_ = NowMs();
+      read_ = true;
+    }
+    return now_;
+  }
+  // Whether the moment has come; UINT64_MAX never comes.
+  bool Reached(std::uint64_t at) { return at != UINT64_MAX && Now() >= at; }
+
+ private:
+  std::uint64_t now_ = 0;
+  bool read_ = false;
+};
+
+bool WaiterReady(Task* task, Waiter* w, TurnClock& clock) {
+  if (clock.Reached(w->deadline)) return true;
   switch (w->kind) {
-    case WaitKind::Queue: return TaskHasInput(task, now);
+    case WaitKind::Queue: return TaskHasInput(task, task->timers.empty() ? 0 : clock.Now());
     case WaitKind::Until: return w->condition && w->condition();
     case WaitKind::Poll: return false;  // served by RunPollers
   }
@@ -153,20 +173,11 @@ SessionObserver* GetSessionObserver() { return g_observer; }
 
 // --- Clock ----------------------------------------------------------------
 
-namespace {
-
-// The session clock at the moment the steady clock read steadyMs.
-std::uint64_t ClockAt(const SessionState& s, std::uint64_t steadyMs) {
-  if (s.options.clock == ClockKind::Virtual) return s.virtualNow;
-  return s.running ? steadyMs - s.realStart : steadyMs;
-}
-
-}  // namespace
-
 std::uint64_t NowMs() {
   SessionState& s = State();
   if (s.options.clock == ClockKind::Virtual) return s.virtualNow;
-  return ClockAt(s, SteadyMs());
+  if (!s.running) return SteadyMs();
+  return SteadyMs() - s.realStart;
 }
 
 std::int64_t WallSeconds() {
@@ -215,16 +226,17 @@ namespace {
 
 std::mutex g_inboxLock;
 std::vector<std::function<void()>> g_inbox;  // work handed over by other threads
+std::atomic<bool> g_inboxFull{false};       // set with the lock held, so every turn need not take it
 
-// True when it ran some work.
-bool DrainInbox() {
+void DrainInbox() {
+  if (!g_inboxFull.load(std::memory_order_acquire)) return;
   std::vector<std::function<void()>> work;
   {
     std::lock_guard<std::mutex> lock(g_inboxLock);
     work.swap(g_inbox);
+    g_inboxFull.store(false, std::memory_order_relaxed);
   }
   for (auto& fn : work) fn();
-  return !work.empty();
 }
 
 }  // namespace
@@ -233,6 +245,7 @@ void RunOnSchedulerThread(std::function<void()> fn) {
   {
     std::lock_guard<std::mutex> lock(g_inboxLock);
     g_inbox.push_back(std::move(fn));
+    g_inboxFull.store(true, std::memory_order_release);
   }
   WakeScheduler();
 }
@@ -252,11 +265,13 @@ void WakeScheduler() {
 
 namespace {
 
-// Accepting on the launch socket costs a system call of some microseconds:
-// busy turns look at it every few milliseconds, and every idle wait after it
+// A look at the launch socket costs a system call: every 16th busy turn
+// looks when 10 ms have passed since the last, and every idle wait after it
 // ends.
 constexpr std::uint64_t kLaunchLookMs = 10;
+constexpr unsigned kLaunchLookTurns = 16;
 std::uint64_t g_launchLookedAt = 0;
+unsigned g_turns = 0;
 
 void LookAtLaunchSocket(std::uint64_t steadyMs) {
   g_launchLookedAt = steadyMs;
@@ -268,15 +283,12 @@ void LookAtLaunchSocket(std::uint64_t steadyMs) {
 Step RunStep() {
   SessionState& s = State();
   if (CurrentFiber()) throw std::logic_error("RunStep inside a task");
-  std::uint64_t steady = SteadyMs();
-  bool worked = false;
-  if (LaunchListenerFd() >= 0 && steady - g_launchLookedAt >= kLaunchLookMs) {
-    LookAtLaunchSocket(steady);
-    worked = true;
+  if (LaunchListenerFd() >= 0 && ++g_turns % kLaunchLookTurns == 0) {
+    std::uint64_t steady = SteadyMs();
+    if (steady - g_launchLookedAt >= kLaunchLookMs) LookAtLaunchSocket(steady);
   }
-  worked = DrainInbox() || worked;
-  // The clock is read again when work above may have taken time.
-  std::uint64_t now = ClockAt(s, worked ? SteadyMs() : steady);
+  DrainInbox();
+  TurnClock clock;
 
   // Each loop below returns as soon as it has resumed a fiber, so it may go
   // over the task list itself, which a task can change while it runs.
@@ -291,7 +303,7 @@ Step RunStep() {
   // Then the fiber that handed the processor to a new task.
   if (Fiber* p = s.preferred) {
     for (Task* t : list) {
-      if (!t->waiters.empty() && t->waiters.back()->fiber == p && WaiterReady(t, t->waiters.back(), now)) {
+      if (!t->waiters.empty() && t->waiters.back()->fiber == p && WaiterReady(t, t->waiters.back(), clock)) {
         s.preferred = nullptr;
         ResumeTaskFiber(OwnerOf(p), p);
         return Step::Ran;
@@ -303,11 +315,11 @@ Step RunStep() {
     Task* t = list[(s.roundRobin + i) % list.size()];
     if (t->waiters.empty()) continue;
     Waiter* w = t->waiters.back();
-    if (w->kind == WaitKind::Poll && now < w->deadline) {
+    if (w->kind == WaitKind::Poll && !clock.Reached(w->deadline)) {
       pollers = true;
       continue;
     }
-    if (WaiterReady(t, w, now)) {
+    if (WaiterReady(t, w, clock)) {
       s.roundRobin = (s.roundRobin + i + 1) % list.size();
       Fiber* f = w->fiber;
       ResumeTaskFiber(OwnerOf(f), f);
