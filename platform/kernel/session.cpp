@@ -334,12 +334,13 @@ std::vector<Task*> g_pollRound;  // the storage of the last round, kept for the 
 }  // namespace
 
 void RunPollers() {
-  // The round goes over the tasks as they were when it began.
+  // The round goes over the tasks as they were when it began; a task that
+  // ends meanwhile stays (ended) among the ended tasks until the session ends.
   std::vector<Task*> round;
   round.swap(g_pollRound);
   round.assign(State().taskOrder.begin(), State().taskOrder.end());
   for (Task* t : round) {
-    if (!FindTask(t->handle) || t->waiters.empty()) continue;
+    if (t->ended || t->waiters.empty()) continue;
     Waiter* w = t->waiters.back();
     if (w->kind != WaitKind::Poll) continue;
     Fiber* f = w->fiber;
