@@ -16,9 +16,10 @@ constexpr int kBitmapTextStart = 14;  // text starts this far right of a row's b
 constexpr std::size_t kRowBytes = 512;  // a row's text: at most 511 characters
 
 // Where the list's items are drawn across: its client width without bars and frame.
+// Every row is as wide; the top row's place is found without counting rows.
 int ListClientWidth(TListBox* list) {
   RECT r;
-  if (list->GetItemRect(0, r) >= 0 && r.right > r.left) return r.right - r.left;
+  if (list->GetItemRect(std::max(list->GetTopIndex(), 0), r) >= 0 && r.right > r.left) return r.right - r.left;
   GetClientRect(list->HWindow, &r);
   return r.right - r.left;
 }
@@ -185,7 +186,8 @@ int TCCaptionListBox::DeleteString(int index) {
 }
 
 void TCCaptionListBox::ClearList() {
-  while (GetCount() > 0) DeleteString(0);
+  // From the last row on, so that no delete moves the rows behind it.
+  for (int i = GetCount() - 1; i >= 0; --i) DeleteString(i);
   TListBox::ClearList();
 }
 

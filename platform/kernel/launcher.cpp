@@ -130,6 +130,9 @@ int LaunchListenerFd() { return g_listenFd; }
 void PollLaunchListener() {
   if (g_listenFd < 0) return;
   for (;;) {
+    // accept makes a socket before it finds that nobody waits: ask first.
+    pollfd waiting{g_listenFd, POLLIN, 0};
+    if (poll(&waiting, 1, 0) <= 0 || !(waiting.revents & POLLIN)) return;
     int fd = accept4(g_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) return;
     ucred peer{};

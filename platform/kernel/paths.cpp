@@ -2,6 +2,7 @@
 #include "platform/kernel/paths.h"
 
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/private/inipath.h"
 
 #include <dirent.h>
 #include <pwd.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -139,7 +141,9 @@ void SetTelvaHome(std::string_view path) {
   g_homeOverride = std::move(abs);
 }
 
-std::string WindowsDirectory() { return HomeSubdirectory("windows"); }
+constexpr const char* kWindowsFolder = "windows";
+
+std::string WindowsDirectory() { return HomeSubdirectory(kWindowsFolder); }
 
 UINT GetWindowsDirectory(LPSTR buf, UINT size) {
   std::string dir = WindowsDirectory();
@@ -223,6 +227,19 @@ std::string MapDosPath(std::string_view path) {
     mapped = std::move(p);
   }
   return FindExistingPathNoCase(mapped);
+}
+
+bool telva::StatBareIniName(LPCSTR file, std::string* path, struct stat* st) {
+  if (!file || !*file || std::strpbrk(file, "/\\:")) return false;
+  // The Windows directory's path, not made: a file in it shows it is there.
+  std::string p = TelvaHome();
+  p.reserve(p.size() + 10 + std::strlen(file));
+  p.append("/").append(kWindowsFolder).append("/").append(file);
+  // FindExistingPathNoCase would join the components with single slashes.
+  if (p.find("//") != std::string::npos) return false;
+  if (stat(p.c_str(), st) != 0) return false;
+  *path = std::move(p);
+  return true;
 }
 
 std::string IniPath(LPCSTR file) {

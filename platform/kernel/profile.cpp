@@ -3,15 +3,18 @@
 
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/paths.h"
+#include "platform/kernel/private/inipath.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <ctime>
 #include <cstdlib>
 #include <cstring>
@@ -34,8 +37,34 @@ struct Line {
   std::string value;  // entry value, blanks trimmed, quotes removed
 };
 
+// Where each entry of a file whose names are all plain ASCII is, by its
+// section and key in lower case; built at the second lookup in a kept file.
+// A copied or moved text starts without one: its lines are other lines.
+struct EntryIndex {
+  EntryIndex() = default;
+  EntryIndex(const EntryIndex&) {}
+  EntryIndex(EntryIndex&&) noexcept {}
+  EntryIndex& operator=(const EntryIndex&) {
+    Reset();
+    return *this;
+  }
+  EntryIndex& operator=(EntryIndex&&) noexcept {
+    Reset();
+    return *this;
+  }
+  void Reset() {
+    entries.clear();
+    lookups = 0;
+    state = State::None;
+  }
+  enum class State { None, Built, Unusable } state = State::None;
+  int lookups = 0;
+  std::unordered_map<std::string, const Line*> entries;
+};
+
 struct IniText {
   std::vector<Line> lines;
+  mutable EntryIndex index;  // guarded by g_mutex, as the cache
   bool bom = false;         // the file opened with a UTF-8 byte order mark
   bool finalEol = true;     // the last line had a line end
   bool crlf = false;        // line end for new lines: that of the first line
@@ -60,24 +89,52 @@ struct Stamp {
 
 struct CachedFile {
   Stamp stamp;
-  timespec readAt;  // the clock just before the stamp was taken
+  bool trusted = false;  // the stamp proves the text (Trust)
   IniText text;
 };
 
-timespec Now() {
+// The clock file times are taken from, at its coarse steps.
+timespec CoarseNow() {
   timespec t{};
-  clock_gettime(CLOCK_REALTIME, &t);
+  clock_gettime(CLOCK_REALTIME_COARSE, &t);
   return t;
 }
 
-// File times move in coarse steps: a change soon after the stamp was taken
-// may leave size and times as they were. Such a stamp proves nothing, so the
-// file is read again until its last change lies well before the stamp.
-constexpr time_t kStampTrustSeconds = 2;
+std::int64_t Nanos(const timespec& t) { return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; }
 
-bool Trusted(const CachedFile& c) {
-  time_t last = std::max(c.stamp.mtime.tv_sec, c.stamp.ctime.tv_sec);
-  return c.readAt.tv_sec - last > kStampTrustSeconds;
+// Local file systems that keep nanosecond file times from the kernel's clock.
+bool KernelClockTimes(long type) {
+  switch (static_cast<unsigned long>(type)) {
+    case 0xEF53:      // ext2, ext3, ext4
+    case 0x58465342:  // xfs
+    case 0x9123683E:  // btrfs
+    case 0x01021994:  // tmpfs
+    case 0xF2F52010:  // f2fs
+      return true;
+  }
+  return false;
+}
+
+// File times move in steps: a change soon after the stamp was taken may
+// leave size and times as they were, and such a stamp proves nothing, so the
+// file is read again until its stamp is one no later change can keep. On the
+// file systems above a change takes a time no earlier than the coarse clock
+// at that moment, so a last change before the clock read at the stamp
+// (readAt) is enough; a time without digits below the millisecond may come
+// from steps of a second, and elsewhere steps may be as long as 2 s.
+constexpr time_t kStampTrustSeconds = 2;
+constexpr std::int64_t kFineMarginNanos = 1000000;
+
+bool Trust(const Stamp& s, const timespec& readAt, long fsType) {
+  const timespec& last = Nanos(s.ctime) > Nanos(s.mtime) ? s.ctime : s.mtime;
+  if (KernelClockTimes(fsType) && last.tv_nsec % 1000000 != 0)
+    return Nanos(readAt) - Nanos(last) > kFineMarginNanos;
+  return readAt.tv_sec - last.tv_sec > kStampTrustSeconds;
+}
+
+long FileSystemType(int fd) {
+  struct statfs fs{};
+  return fstatfs(fd, &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
 }
 
 std::mutex g_mutex;  // guards the cache; every call holds it throughout
@@ -95,17 +152,21 @@ std::string_view Trim(std::string_view s) {
 
 char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Names are compared many times per lookup: plain ASCII ones here, the rest
-// by the platform's Unicode-aware compare.
+// Names are compared many times per lookup: plain ASCII is compared here,
+// the rest by the platform's Unicode-aware compare. Up to the first byte
+// that is not ASCII the names are alike or not by ASCII alone: a plain
+// character that differs, or one more at the end, makes another name.
 bool SameName(std::string_view a, std::string_view b) {
-  bool ascii = true;
-  for (char c : a) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  for (char c : b) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-  if (!ascii) return EqualNoCase(a, b);
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  return true;
+  std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char x = static_cast<unsigned char>(a[i]), y = static_cast<unsigned char>(b[i]);
+    if ((x | y) & 0x80) return EqualNoCase(a, b);
+    if (AsciiLower(static_cast<char>(x)) != AsciiLower(static_cast<char>(y))) return false;
+  }
+  if (a.size() == b.size()) return true;
+  std::string_view rest = a.size() > b.size() ? a.substr(n) : b.substr(n);
+  if (!(static_cast<unsigned char>(rest.front()) & 0x80)) return false;
+  return EqualNoCase(a, b);
 }
 
 std::string_view Unquote(std::string_view v) {
@@ -177,14 +238,30 @@ std::string Serialize(const IniText& t) {
 
 enum class LoadResult { Ok, Missing, Failed };
 
-// The parsed file at `path`, from the cache while the file is unchanged.
-LoadResult Load(const std::string& path, const IniText*& text) {
+// An ini file named by a profile call: its path, and its stat when finding
+// the path took one.
+struct IniFile {
+  std::string path;
+  bool statted = false;
   struct stat st{};
-  if (stat(path.c_str(), &st) != 0) {
+};
+
+IniFile Locate(LPCSTR file) {
+  IniFile f;
+  f.statted = telva::StatBareIniName(file, &f.path, &f.st);
+  if (!f.statted) f.path = IniPath(file);
+  return f;
+}
+
+// The parsed file, from the cache while the file is unchanged.
+LoadResult Load(const IniFile& file, const IniText*& text) {
+  const std::string& path = file.path;
+  struct stat st = file.st;
+  if (!file.statted && stat(path.c_str(), &st) != 0) {
     g_cache.erase(path);
     return (errno == ENOENT || errno == ENOTDIR) ? LoadResult::Missing : LoadResult::Failed;
   }
-  if (auto it = g_cache.find(path); it != g_cache.end() && it->second.stamp == Stamp(st) && Trusted(it->second)) {
+  if (auto it = g_cache.find(path); it != g_cache.end() && it->second.trusted && it->second.stamp == Stamp(st)) {
     text = &it->second.text;
     return LoadResult::Ok;
   }
@@ -192,7 +269,7 @@ LoadResult Load(const std::string& path, const IniText*& text) {
   int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return errno == ENOENT ? LoadResult::Missing : LoadResult::Failed;
   // The stamp of what is read, not of what was looked at before.
-  timespec readAt = Now();
+  timespec readAt = CoarseNow();
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return LoadResult::Failed;
@@ -209,8 +286,10 @@ LoadResult Load(const std::string& path, const IniText*& text) {
     if (n == 0) break;
     content.append(chunk, static_cast<std::size_t>(n));
   }
+  long fsType = FileSystemType(fd);
   close(fd);
-  auto [it, inserted] = g_cache.insert_or_assign(path, CachedFile{Stamp(st), readAt, Parse(content)});
+  auto [it, inserted] =
+      g_cache.insert_or_assign(path, CachedFile{Stamp(st), Trust(Stamp(st), readAt, fsType), Parse(content)});
   text = &it->second.text;
   return LoadResult::Ok;
 }
@@ -260,16 +339,62 @@ bool SaveAndCache(const std::string& path, IniText text) {
     g_cache.erase(path);
     return false;
   }
-  timespec readAt = Now();
+  timespec readAt = CoarseNow();
   struct stat now{};
-  if (stat(path.c_str(), &now) == 0)
-    g_cache.insert_or_assign(path, CachedFile{Stamp(now), readAt, std::move(text)});
-  else
+  struct statfs fs{};
+  if (stat(path.c_str(), &now) == 0) {
+    long fsType = statfs(path.c_str(), &fs) == 0 ? static_cast<long>(fs.f_type) : 0;
+    g_cache.insert_or_assign(path, CachedFile{Stamp(now), Trust(Stamp(now), readAt, fsType), std::move(text)});
+  } else
     g_cache.erase(path);
   return true;
 }
 
+bool IsAscii(std::string_view s) {
+  for (char c : s)
+    if (static_cast<unsigned char>(c) & 0x80) return false;
+  return true;
+}
+
+// The index's key: no line holds a '\n'.
+void IndexKey(std::string& out, std::string_view section, std::string_view key) {
+  out.clear();
+  for (char c : section) out += AsciiLower(c);
+  out += '\n';
+  for (char c : key) out += AsciiLower(c);
+}
+
+void BuildIndex(const IniText& t) {
+  EntryIndex& ix = t.index;
+  for (const Line& l : t.lines) {
+    if (l.kind != LineKind::Other && !IsAscii(l.name)) {
+      ix.state = EntryIndex::State::Unusable;
+      ix.entries.clear();
+      return;
+    }
+  }
+  const Line* section = nullptr;
+  std::string k;
+  for (const Line& l : t.lines) {
+    if (l.kind == LineKind::Section) {
+      section = &l;
+    } else if (section && l.kind == LineKind::Entry) {
+      IndexKey(k, section->name, l.name);
+      ix.entries.emplace(k, &l);  // the first entry of a key wins
+    }
+  }
+  ix.state = EntryIndex::State::Built;
+}
+
 const Line* FindEntry(const IniText& t, std::string_view section, std::string_view key) {
+  EntryIndex& ix = t.index;
+  if (ix.state == EntryIndex::State::None && ++ix.lookups >= 2) BuildIndex(t);
+  if (ix.state == EntryIndex::State::Built && IsAscii(section) && IsAscii(key)) {
+    static std::string k;  // g_mutex is held
+    IndexKey(k, section, key);
+    auto it = ix.entries.find(k);
+    return it == ix.entries.end() ? nullptr : it->second;
+  }
   bool inSection = false;
   for (const Line& l : t.lines) {
     if (l.kind == LineKind::Section) inSection = SameName(l.name, section);
@@ -436,8 +561,8 @@ UINT GetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPSTR buf, 
   if (!buf || size <= 0) return 0;
   std::lock_guard lock(g_mutex);
   const IniText* text = nullptr;
-  std::string path = IniPath(file);
-  bool loaded = !path.empty() && Load(path, text) == LoadResult::Ok;
+  IniFile ini = Locate(file);
+  bool loaded = !ini.path.empty() && Load(ini, text) == LoadResult::Ok;
   if (!section) return CopyList(loaded ? SectionNames(*text) : std::vector<std::string>{}, buf, size);
   if (!key) return CopyList(loaded ? KeyNames(*text, Trim(section)) : std::vector<std::string>{}, buf, size);
   const Line* entry = loaded ? FindEntry(*text, Trim(section), Trim(key)) : nullptr;
@@ -448,8 +573,8 @@ UINT GetPrivateProfileInt(LPCSTR section, LPCSTR key, int def, LPCSTR file) {
   if (!section || !key) return static_cast<UINT>(def);
   std::lock_guard lock(g_mutex);
   const IniText* text = nullptr;
-  std::string path = IniPath(file);
-  if (path.empty() || Load(path, text) != LoadResult::Ok) return static_cast<UINT>(def);
+  IniFile ini = Locate(file);
+  if (ini.path.empty() || Load(ini, text) != LoadResult::Ok) return static_cast<UINT>(def);
   const Line* entry = FindEntry(*text, Trim(section), Trim(key));
   if (!entry || entry->value.empty()) return static_cast<UINT>(def);
   return ParseLeadingInt(entry->value);
@@ -463,10 +588,11 @@ BOOL WritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR value, LPCSTR 
   if (key && value && HasLineEnd(value)) return FALSE;
 
   std::lock_guard lock(g_mutex);
-  std::string path = IniPath(file);
+  IniFile ini = Locate(file);
+  const std::string& path = ini.path;
   if (path.empty()) return FALSE;
   const IniText* loaded = nullptr;
-  LoadResult r = Load(path, loaded);
+  LoadResult r = Load(ini, loaded);
   // A file that cannot be read is never replaced: it would lose its entries.
   if (r == LoadResult::Failed) return FALSE;
   bool deleting = !key || !value;
@@ -497,8 +623,8 @@ std::string ProfileString(LPCSTR section, LPCSTR key, LPCSTR def, LPCSTR file) {
   if (!section || !key) return fallback;
   std::lock_guard lock(g_mutex);
   const IniText* text = nullptr;
-  std::string path = IniPath(file);
-  if (path.empty() || Load(path, text) != LoadResult::Ok) return fallback;
+  IniFile ini = Locate(file);
+  if (ini.path.empty() || Load(ini, text) != LoadResult::Ok) return fallback;
   const Line* entry = FindEntry(*text, Trim(section), Trim(key));
   return entry ? entry->value : fallback;
 }

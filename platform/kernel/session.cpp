@@ -26,10 +26,12 @@
 #include <boost/context/protected_fixedsize_stack.hpp>
 
 #include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <cstdio>
@@ -47,6 +49,10 @@ Fiber* g_current = nullptr;
 ctx::fiber g_scheduler;  // where a running fiber returns when it waits
 SessionObserver* g_observer = nullptr;
 int g_wakeFd = -1;  // wakes the real-clock idle wait from other threads
+// The thread that runs the session, and whether it sleeps in the idle wait now.
+pthread_t g_sessionThread{};
+bool g_sessionThreadKnown = false;
+bool g_idleWaiting = false;
 
 void Resume(Fiber* fiber) {
   Fiber* outer = g_current;
@@ -80,10 +86,29 @@ std::unique_ptr<Fiber> MakeFiber(std::function<void()> body) {
   return fiber;
 }
 
-bool WaiterReady(Task* task, Waiter* w, std::uint64_t now) {
-  if (now >= w->deadline) return true;
+// The session clock of one turn, read (some tens of nanoseconds) only once
+// a deadline or a timer asks for it.
+class TurnClock {
+ public:
+  std::uint64_t Now() {
+    if (!read_) {
+      now_ = NowMs();
+      read_ = true;
+    }
+    return now_;
+  }
+  // Whether the moment has come; UINT64_MAX never comes.
+  bool Reached(std::uint64_t at) { return at != UINT64_MAX && Now() >= at; }
+
+ private:
+  std::uint64_t now_ = 0;
+  bool read_ = false;
+};
+
+bool WaiterReady(Task* task, Waiter* w, TurnClock& clock) {
+  if (clock.Reached(w->deadline)) return true;
   switch (w->kind) {
-    case WaitKind::Queue: return TaskHasInput(task, now);
+    case WaitKind::Queue: return TaskHasInput(task, task->timers.empty() ? 0 : clock.Now());
     case WaitKind::Until: return w->condition && w->condition();
     case WaitKind::Poll: return false;  // served by RunPollers
   }
@@ -98,6 +123,8 @@ void ReapTask(Task* task) {
   if (it == s.tasks.end()) return;
   std::unique_ptr<Task> owned = std::move(it->second);
   s.tasks.erase(it);
+  auto& order = s.taskOrder;
+  order.erase(std::remove(order.begin(), order.end(), task), order.end());
   owned->fiber.reset();
   s.endedTasks.push_back(std::move(owned));
 }
@@ -107,18 +134,12 @@ void ResumeTaskFiber(Task* task, Fiber* fiber) {
   if (task && task->fiber.get() == fiber && fiber->finished) ReapTask(task);
 }
 
-// The task that owns a fiber as its main fiber.
-Task* OwnerOf(Fiber* fiber) {
-  for (auto& [h, t] : State().tasks)
-    if (t->fiber.get() == fiber) return t.get();
-  return nullptr;
-}
+// The task that owns a fiber as its main fiber (a task's fiber goes with
+// the task when it ends).
+Task* OwnerOf(Fiber* fiber) { return fiber->owner; }
 
-std::vector<Task*> TaskList() {
-  std::vector<Task*> list;
-  for (auto& [h, t] : State().tasks) list.push_back(t.get());
-  return list;
-}
+// A copy of the task list, for loops that outlive the tasks they run.
+std::vector<Task*> TaskList() { return State().taskOrder; }
 
 }  // namespace
 
@@ -178,7 +199,7 @@ ClockKind SessionClock() { return State().options.clock; }
 
 std::uint64_t NextDeadline() {
   std::uint64_t next = UINT64_MAX;
-  for (Task* t : TaskList()) {
+  for (Task* t : State().taskOrder) {
     for (const Timer& timer : t->timers) next = std::min(next, timer.due);
     if (!t->waiters.empty()) next = std::min(next, t->waiters.back()->deadline);
   }
@@ -205,12 +226,15 @@ namespace {
 
 std::mutex g_inboxLock;
 std::vector<std::function<void()>> g_inbox;  // work handed over by other threads
+std::atomic<bool> g_inboxFull{false};       // set with the lock held, so every turn need not take it
 
 void DrainInbox() {
+  if (!g_inboxFull.load(std::memory_order_acquire)) return;
   std::vector<std::function<void()>> work;
   {
     std::lock_guard<std::mutex> lock(g_inboxLock);
     work.swap(g_inbox);
+    g_inboxFull.store(false, std::memory_order_relaxed);
   }
   for (auto& fn : work) fn();
 }
@@ -221,11 +245,15 @@ void RunOnSchedulerThread(std::function<void()> fn) {
   {
     std::lock_guard<std::mutex> lock(g_inboxLock);
     g_inbox.push_back(std::move(fn));
+    g_inboxFull.store(true, std::memory_order_release);
   }
   WakeScheduler();
 }
 
 void WakeScheduler() {
+  // The session's own thread looks at every queue before it sleeps: it needs
+  // waking only from within the idle wait (Qt's handlers run there).
+  if (g_sessionThreadKnown && !g_idleWaiting && pthread_equal(pthread_self(), g_sessionThread)) return;
   WakeDisplay();
   if (g_wakeFd >= 0) {
     std::uint64_t one = 1;
@@ -235,15 +263,38 @@ void WakeScheduler() {
 
 // --- Scheduler -----------------------------------------------------------------
 
+namespace {
+
+// A look at the launch socket costs a system call: every 16th busy turn
+// looks when 10 ms have passed since the last, and every idle wait after it
+// ends.
+constexpr std::uint64_t kLaunchLookMs = 10;
+constexpr unsigned kLaunchLookTurns = 16;
+std::uint64_t g_launchLookedAt = 0;
+unsigned g_turns = 0;
+
+void LookAtLaunchSocket(std::uint64_t steadyMs) {
+  g_launchLookedAt = steadyMs;
+  PollLaunchListener();
+}
+
+}  // namespace
+
 Step RunStep() {
   SessionState& s = State();
   if (CurrentFiber()) throw std::logic_error("RunStep inside a task");
-  PollLaunchListener();
+  if (LaunchListenerFd() >= 0 && ++g_turns % kLaunchLookTurns == 0) {
+    std::uint64_t steady = SteadyMs();
+    if (steady - g_launchLookedAt >= kLaunchLookMs) LookAtLaunchSocket(steady);
+  }
   DrainInbox();
-  std::uint64_t now = NowMs();
+  TurnClock clock;
 
+  // Each loop below returns as soon as it has resumed a fiber, so it may go
+  // over the task list itself, which a task can change while it runs.
+  const std::vector<Task*>& list = s.taskOrder;
   // A new task runs first, until its first wait.
-  for (Task* t : TaskList()) {
+  for (Task* t : list) {
     if (!t->firstWaitReached && t->waiters.empty() && t->fiber && !t->fiber->finished) {
       ResumeTaskFiber(t, t->fiber.get());
       return Step::Ran;
@@ -251,25 +302,24 @@ Step RunStep() {
   }
   // Then the fiber that handed the processor to a new task.
   if (Fiber* p = s.preferred) {
-    for (Task* t : TaskList()) {
-      if (!t->waiters.empty() && t->waiters.back()->fiber == p && WaiterReady(t, t->waiters.back(), now)) {
+    for (Task* t : list) {
+      if (!t->waiters.empty() && t->waiters.back()->fiber == p && WaiterReady(t, t->waiters.back(), clock)) {
         s.preferred = nullptr;
         ResumeTaskFiber(OwnerOf(p), p);
         return Step::Ran;
       }
     }
   }
-  std::vector<Task*> list = TaskList();
   bool pollers = false;
   for (std::size_t i = 0; i < list.size(); ++i) {
     Task* t = list[(s.roundRobin + i) % list.size()];
     if (t->waiters.empty()) continue;
     Waiter* w = t->waiters.back();
-    if (w->kind == WaitKind::Poll && now < w->deadline) {
+    if (w->kind == WaitKind::Poll && !clock.Reached(w->deadline)) {
       pollers = true;
       continue;
     }
-    if (WaiterReady(t, w, now)) {
+    if (WaiterReady(t, w, clock)) {
       s.roundRobin = (s.roundRobin + i + 1) % list.size();
       Fiber* f = w->fiber;
       ResumeTaskFiber(OwnerOf(f), f);
@@ -279,14 +329,25 @@ Step RunStep() {
   return pollers ? Step::OnlyPollers : Step::Idle;
 }
 
+namespace {
+std::vector<Task*> g_pollRound;  // the storage of the last round, kept for the next
+}  // namespace
+
 void RunPollers() {
-  for (Task* t : TaskList()) {
-    if (!FindTask(t->handle) || t->waiters.empty()) continue;
+  // The round goes over the tasks as they were when it began; a task that
+  // ends meanwhile stays (ended) among the ended tasks until the session ends.
+  std::vector<Task*> round;
+  round.swap(g_pollRound);
+  round.assign(State().taskOrder.begin(), State().taskOrder.end());
+  for (Task* t : round) {
+    if (t->ended || t->waiters.empty()) continue;
     Waiter* w = t->waiters.back();
     if (w->kind != WaitKind::Poll) continue;
     Fiber* f = w->fiber;
     ResumeTaskFiber(OwnerOf(f), f);
   }
+  round.clear();
+  g_pollRound.swap(round);
 }
 
 namespace {
@@ -306,6 +367,11 @@ enum class Turn {
 // Real clock: sleeps in Qt (or poll) until input, a wake-up or timeoutMs
 // (-1: none); the launch socket is looked at every 250 ms.
 void WaitForEvents(int timeoutMs) {
+  struct Waiting {
+    bool outer = g_idleWaiting;
+    Waiting() { g_idleWaiting = true; }
+    ~Waiting() { g_idleWaiting = outer; }
+  } waiting;
   if (DisplayRunning()) {
     ProcessDisplayEvents(timeoutMs < 0 ? 250 : std::min(timeoutMs, 250));
   } else {
@@ -319,6 +385,7 @@ void WaitForEvents(int timeoutMs) {
     std::uint64_t v;
     (void)!read(g_wakeFd, &v, sizeof v);
   }
+  if (LaunchListenerFd() >= 0) LookAtLaunchSocket(SteadyMs());
 }
 
 // One turn of the scheduler, the same for every loop: a ready task runs; with
@@ -400,7 +467,12 @@ HTASK StartTask(std::string_view name, std::function<int()> fn, HINSTANCE instan
     RemoveTaskTimers(raw);
   });
   task->fiber->taskStack.push_back(raw);
+  task->fiber->owner = raw;
   s.tasks[raw->handle] = std::move(task);
+  auto& order = s.taskOrder;
+  order.insert(std::lower_bound(order.begin(), order.end(), raw,
+                                [](const Task* a, const Task* b) { return a->handle < b->handle; }),
+               raw);
   HTASK handle = raw->handle;
 
   if (Fiber* caller = CurrentFiber()) {
@@ -453,6 +525,8 @@ void StartSession(const SessionOptions& options) {
   s.running = true;
   s.virtualNow = options.virtualStartMs;
   s.realStart = SteadyMs();
+  g_sessionThread = pthread_self();
+  g_sessionThreadKnown = true;
   if (!EnterSuiteDirectory()) std::fprintf(stderr, "telva: cannot enter the suite folder %s\n", SuiteDirectory().c_str());
   if (g_wakeFd < 0) g_wakeFd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (options.listenForLaunches) StartLaunchListener();
@@ -478,6 +552,7 @@ void EndSession() {
   s.focus = s.active = 0;
   s.preferred = nullptr;
   s.running = false;
+  g_sessionThreadKnown = false;
 }
 
 bool SessionRunning() { return State().running; }

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -439,6 +440,44 @@ TEST_F(ProfileTest, AChangeOnDiskIsSeen) {
   EXPECT_EQ(Get("S", "K", "", "telva.ini"), "44");
   fs::remove(path);
   EXPECT_EQ(Get("S", "K", "gone", "telva.ini"), "gone");
+}
+
+TEST_F(ProfileTest, EveryRewriteInPlaceIsSeenAtOnce) {
+  // Rewrites of the same size, each read back at once: whatever the kept
+  // file's stamp, no change may go unseen.
+  std::string path = WriteIni("telva.ini", "[S]\nK=00000\n");
+  for (int i = 1; i <= 200; ++i) {
+    char value[8];
+    std::snprintf(value, sizeof value, "%05d", i);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << "[S]\nK=" << value << "\n";
+    ASSERT_EQ(Get("S", "K", "", "telva.ini"), value);
+  }
+}
+
+TEST_F(ProfileTest, RepeatedLookupsAnswerAsTheFirst) {
+  // The first lookup in a kept file goes over its lines, later ones may not:
+  // every answer stays the same.
+  WriteIni("many.ini",
+           "Orphan=0\n[Alpha]\nKey=1\nkey=2\n[Beta]\nKey=3\n[alpha]\nOther=4\nKEY=5\n[]\nBare=6\n");
+  struct Case {
+    const char* section;
+    const char* key;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"Alpha", "Key", "1"},   {"ALPHA", "kEY", "1"}, {"alpha", "Other", "4"}, {"Beta", "key", "3"},
+      {"Beta", "Other", "-"},  {"Gamma", "Key", "-"}, {"", "Bare", "6"},       {"Alpha", "Orphan", "-"},
+      {"Alpha", "Ke", "-"},    {"Alph", "Key", "-"},  {"Alpha", "Keys", "-"},  {"Alpha", "K\xC3\xA9y", "-"},
+  };
+  for (int round = 0; round < 3; ++round)
+    for (const Case& c : cases)
+      EXPECT_EQ(Get(c.section, c.key, "-", "many.ini"), c.expected) << c.section << "/" << c.key << " round " << round;
+  // Names beyond ASCII: found by the Unicode-aware compare, first and later.
+  WriteIni("wide.ini", "[\xC3\x84rger]\n\xC3\x9C" "ber=1\nKey=2\n");
+  for (int round = 0; round < 3; ++round) {
+    EXPECT_EQ(Get("\xC3\xA4RGER", "\xC3\xBC" "BER", "-", "wide.ini"), "1");
+    EXPECT_EQ(Get("\xC3\x84rger", "key", "-", "wide.ini"), "2");
+  }
 }
 
 TEST_F(ProfileTest, LineEndsAndByteOrderMarkAreKept) {

@@ -44,6 +44,7 @@ struct Waiter {
 
 struct Fiber {
   boost::context::fiber context;
+  Task* owner = nullptr;         // the task whose main fiber this is, if any
   std::vector<Task*> taskStack;  // the task whose code runs now is back()
   std::function<void()> body;
   bool finished = false;
@@ -116,6 +117,7 @@ struct SessionState {
   std::uint64_t realStart = 0;  // steady clock at start, in ms
 
   std::map<HTASK, std::unique_ptr<Task>> tasks;
+  std::vector<Task*> taskOrder;  // the same tasks in the same order, for the scheduler's turns
   std::vector<std::unique_ptr<Task>> endedTasks;  // kept for exit codes
   HTASK nextTask = 0x0100;
   std::size_t roundRobin = 0;
