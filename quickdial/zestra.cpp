@@ -4,6 +4,8 @@
 #include "quickdial/fundb.h"
 #include "quickdial/zestra_module.h"
 
+#include "db/row.h"
+
 #include "lang/languagemanager.h"
 #include "main/messages.h"
 #include "numbers/filtervalidator.h"
@@ -62,6 +64,13 @@ HINSTANCE LoadButtons(const char* className, const char* library) {
 bool Blank(const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; }
 
 std::string TextOf(const TCFunRow& row, int entry) { return row.AsString(entry); }
+
+// A button text as the name edit holds it: at most 29 bytes, cut at a character boundary.
+std::string AsName(const std::string& text) {
+  char name[kNameLimit + 1];
+  StoreTextEntry(name, sizeof name, text);
+  return name;
+}
 
 }  // namespace
 
@@ -414,7 +423,7 @@ void TCZestra::CmDelete() {
 void TCZestra::EnChangeName() {
   if (showing_) return;
   std::string text = name_->GetText();
-  edit_[current_].InString(TCFunRow::kText, text.substr(0, kNameLimit));
+  edit_[current_].InString(TCFunRow::kText, AsName(text));
   ShowButton(current_, edit_[current_]);
 }
 
@@ -589,7 +598,7 @@ LRESULT TCZestra::EvDrop(WPARAM, LPARAM) {
   Show(SW_SHOWNORMAL);
   BringWindowToTop(HWindow);
   TCFunRow& row = edit_[current_];
-  row.InString(TCFunRow::kText, number->Name.substr(0, kNameLimit));
+  row.InString(TCFunRow::kText, AsName(number->Name));
   row.InString(TCFunRow::kCountryCode, number->CountryCode);
   row.InString(TCFunRow::kAreaCode, number->AreaCode);
   row.InString(TCFunRow::kNumber, number->Number);

@@ -368,6 +368,16 @@ TEST_F(PanelTest, ANumberDroppedInEditModeFillsTheButtonBeingEdited) {
   EXPECT_EQ(z->StoredButton(7).AsString(TCFunRow::kNumber), "123456");
 }
 
+TEST_F(PanelTest, ADroppedNameLongerThanTheButtonTextIsCutAtACharacterBoundary) {
+  HWND panel = OpenFamilie();
+  desk.Press(panel, 7103);
+  desk.Press(Button(panel, 8));
+  TCPhoneNumber number("49", "40", "123456", 0, 0);
+  number.Name = std::string(28, 'a') + "\xC3\xBC" + "b";  // 28 letters, a two-byte letter, one more
+  EXPECT_EQ(DropNumber(panel, 8, number, 0), haulixCopied);
+  EXPECT_EQ(Panel("Familie")->EditButton(7).AsString(TCFunRow::kText), std::string(28, 'a'));
+}
+
 TEST_F(PanelTest, ANumberDroppedInRunModeIsNotTaken) {
   HWND panel = OpenFamilie();
   TCPhoneNumber number("49", "40", "123456", 0, 0);
