@@ -92,6 +92,10 @@ TEST_F(PanelTest, APanelShowsItsCategorysButtonsInRunMode) {
   EXPECT_EQ(z->StoredButton(0).Color(), 0x0000FF00u);
   EXPECT_EQ(z->StoredButton(2).Color(), 0x00FF0000u);
   EXPECT_EQ(z->StoredButton(5).Color(), 0xC0C0C0u);
+  // The faces show the colours (the screen's pixels are 0xRRGGBB).
+  EXPECT_EQ(desk.PixelAt(Button(panel, 1), 6, 6), 0x00FF00u);
+  EXPECT_EQ(desk.PixelAt(Button(panel, 3), 6, 6), 0x0000FFu);
+  EXPECT_EQ(desk.PixelAt(Button(panel, 6), 6, 6), 0xC0C0C0u);
   // Run mode is the layout cut at the divider: the edit pane lies outside.
   RECT divider, edit;
   GetWindowRect(desk.Control(panel, 7102), &divider);
@@ -157,6 +161,7 @@ TEST_F(PanelTest, EditModeAndOkWriteTheButtonsToFunDb) {
   EXPECT_TRUE(FunIs("fun-panels-familie-edited.db"));
   EXPECT_EQ(TestDesktop::Text(Button(panel, 4)), "Tante");
   EXPECT_EQ(z->StoredButton(3).Color(), 0x0000FFFFu);
+  EXPECT_EQ(desk.PixelAt(Button(panel, 4), 6, 6), 0xFFFF00u);  // yellow
   desk.Press(Button(panel, 4));
   EXPECT_EQ(kui->dialled, (std::vector<std::string>{"Tante|49-89-555 12|1"}));
 }
