@@ -4,6 +4,7 @@
 #include "line/kabloer.h"
 #include "numbers/phonenumber.h"
 #include "platform/owl/objstrm.h"
+#include "quickdial/zestralist.h"
 
 #include <array>
 #include <memory>
@@ -20,12 +21,6 @@ class TCFunDb;
 class TCPBookDb;
 class TCTlOrbelModule;
 class TCUserProfile;
-
-// One quick-dial category of the controller's list and its open panel (null when closed).
-struct TSZestra {
-  std::string name;
-  TWindow* panel = nullptr;
-};
 
 // The desktop record of a view the program cannot open yet: read from the
 // desktop file and written back unchanged, so that nothing of it is lost.

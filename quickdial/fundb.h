@@ -22,6 +22,10 @@ class TCFunDb {
   // matching Close keeps it for the outer user.
   int Open(const std::string& directory, const std::string& name);
   void Close();
+  // Open, but read only: the file is damaged, or its torn tail could not be
+  // cut off (the kernel answered kStovikDamaged or kStovikNotRepaired). Every
+  // write is refused and the file stays as it is.
+  bool Damaged() const { return kernel_ && kernel_->Damaged(); }
   // 1: the file was compacted.
   int Consolidate();
 

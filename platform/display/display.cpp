@@ -86,6 +86,8 @@ void NoteModifiers(Qt::KeyboardModifiers mods) {
 HWND MouseTarget(QWidget* widget, QPoint local, POINT* client) {
   HWND hwnd = WindowOfWidget(widget);
   POINT screen{widget->mapToGlobal(local).x(), widget->mapToGlobal(local).y()};
+  // The cursor is where the mouse last was, whichever window hears it.
+  SetCursorPosition(screen);
   if (HWND capture = GetCapture()) hwnd = capture;
   *client = screen;
   ScreenToClient(hwnd, client);

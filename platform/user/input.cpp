@@ -34,6 +34,9 @@ HWND Deepest(HWND hwnd, POINT screen) {
 }
 
 }  // namespace
+
+void SetCursorPosition(POINT screen) { g_cursor = screen; }
+
 }  // namespace telva
 
 using namespace telva;

@@ -55,6 +55,8 @@ SIZE DisplayImageSize(HWND hwnd);
 RECT DesktopRect();
 // Input state the display keeps: keys down and the capture window.
 void SetKeyDown(int virtualKey, bool down);
+// Where the mouse is, in screen coordinates: what GetCursorPos answers.
+void SetCursorPosition(POINT screen);
 
 // Pictures the display keeps for cursors and icons; 0 is none.
 using Picture = unsigned;

@@ -90,3 +90,50 @@ put('fun-truncated-last-row.db', header(5, 0) + rows(two_panels)[:-30])
 put('fun-row-out-of-place.db', header(5, 0) + rows(two_panels[:1]) + struct.pack('<ih', 9, 0) + two_panels[1])
 put('fun-other-record-length.db', header(1, 0, record_length=122) + struct.pack('<ih', 1, 0) + bytes(122))
 put('fun-short-header.db', header(5, 0)[:9])
+
+# Two full panels, as the panel windows and the category manager find and leave them.
+# The test profile's home codes are 49 and 89: an emptied button, and every blank one saved from edit mode, gets them.
+def panel(name, filled):
+    return filled + [record(name, b) for b in range(len(filled) + 1, 13)]
+
+
+def coded(name, first):
+    return [record(name, b, '', '49', '89', '') for b in range(first, 13)]
+
+
+familie12 = panel('Familie', [
+    record('Familie', 1, 'Mama', '49', '89', '111222', 0, 0x0000FF00, ARIAL),
+    record('Familie', 2, 'Papa', '49', '30', '333444'),
+    record('Familie', 3, 'Oma', '43', '1', '9876', 0, 0x00FF0000),
+])
+work12 = panel('Work', [
+    record('Work', 1, 'Empfang', '', '', '12', 1, 0x000000FF),
+    record('Work', 2, 'Amt', '', '', '\\F123'),
+])
+put('fun-panels.db', header(24, 0) + rows(familie12 + work12))
+# Button 3 dragged onto button 7 in run mode: 7 takes it, 3 is emptied; with Ctrl 3 stays.
+moved = list(familie12)
+moved[6] = record('Familie', 7, 'Oma', '43', '1', '9876', 0, 0x00FF0000)
+copied = list(moved)
+moved[2] = record('Familie', 3, '', '49', '89', '')
+put('fun-panels-moved-3-to-7.db', header(24, 0) + rows(moved + work12))
+put('fun-panels-copied-3-to-7.db', header(24, 0) + rows(copied + work12))
+# Work's button 1 dragged onto Familie's button 5.
+onto5 = list(familie12)
+onto5[4] = record('Familie', 5, 'Empfang', '', '', '12', 1, 0x000000FF)
+put('fun-panels-work-1-onto-familie-5.db', header(24, 0) + rows(onto5 + [record('Work', 1, '', '49', '89', '')] + work12[1:]))
+# Edit mode, OK: button 4 filled in, the blank ones saved with the home codes.
+edited = familie12[:3] + [record('Familie', 4, 'Tante', '49', '89', '555 12', 1, 0x0000FFFF)] + coded('Familie', 5)
+put('fun-panels-familie-edited.db', header(24, 0) + rows(edited + work12))
+put('fun-panels-familie-saved.db', header(24, 0) + rows(familie12[:3] + coded('Familie', 4) + work12))
+family = [
+    record('Family', 1, 'Mama', '49', '89', '111222', 0, 0x0000FF00, ARIAL),
+    record('Family', 2, 'Papa', '49', '30', '333444'),
+    record('Family', 3, 'Oma', '43', '1', '9876', 0, 0x00FF0000),
+] + coded('Family', 4)
+put('fun-panels-familie-renamed.db', header(24, 0) + rows(family + work12))
+# Work had two records: saving writes the other ten behind the file's end.
+put('fun-two-panels-work-completed.db', header(15, 0) + rows(two_panels + coded('Work', 3)))
+# The category manager: a new category's twelve grey records; a deleted category, compacted away.
+put('fun-panels-friends-added.db', header(36, 0) + rows(familie12 + work12 + panel('Friends', [])))
+put('fun-panels-work-deleted.db', header(12, 0) + rows(familie12))
