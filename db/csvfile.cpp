@@ -113,6 +113,10 @@ std::string TakeValue(std::string_view& rest, const std::string& separator) {
 // Whether the value, written as it is, is read back as itself and nothing more.
 bool ReadsBackPlain(const std::string& value, const std::string& separator) {
   if (!value.empty() && (value.front() == kBlank || value.back() == kBlank || value.front() == '"')) return false;
+  // Most values: no character of the separator inside, and a separator of
+  // neither blanks nor quotes, so the reader's first cut is right behind it.
+  if (separator.find_first_of(" \"") == std::string::npos && value.find_first_of(separator) == std::string::npos)
+    return true;
   const std::string written = value + kBlank + separator + kBlank;
   std::string_view rest = written;
   return TakeValue(rest, separator) == value && TrimBlanks(rest).empty();
@@ -145,19 +149,25 @@ TC_ExportFile::TC_ExportFile(const std::string& hostPath, TS_DBImportExport* tab
 }
 
 std::int16_t TC_ExportFile::RowOperation(int kind, TC_DbRowBase* record) {
+  std::string line;
+  if (const std::int16_t answer = AppendLine(kind, record, line); answer != 0) return answer;
+  return Write(line.data(), line.size()) == line.size() ? 0 : 2;
+}
+
+std::int16_t TC_ExportFile::AppendLine(int kind, TC_DbRowBase* record, std::string& lines) const {
   if (kind != kCsvFormat) return 10;
   if (record == nullptr || columns_ == 0) return 1;
-  std::string line;
   for (int column = 0; column < columns_; ++column) {
     std::string value = record->AsString(table_[column].entry);
     // Before the quotes are decided: a blank at either end needs them.
     std::replace(value.begin(), value.end(), '\r', kBlank);
     std::replace(value.begin(), value.end(), '\n', kBlank);
-    line += ReadsBackPlain(value, separator_) ? value : Quoted(value);
-    line += separatorWithBlanks_;
+    if (ReadsBackPlain(value, separator_)) lines += value;
+    else lines += Quoted(value);
+    lines += separatorWithBlanks_;
   }
-  line += "\r\n";
-  return Write(line.data(), line.size()) == line.size() ? 0 : 2;
+  lines += "\r\n";
+  return 0;
 }
 
 TC_ImportFile::TC_ImportFile(const std::string& hostPath, TS_DBImportExport* table)

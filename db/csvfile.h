@@ -41,6 +41,9 @@ class TC_ExportFile : public TC_ExpImpFile {
   TC_ExportFile(const std::string& hostPath, TS_DBImportExport* table);
   // 0 written; 1 no record or no columns; 2 written short; 10 unknown kind.
   std::int16_t RowOperation(int kind, TC_DbRowBase* record) override;
+  // The line RowOperation would write, appended to lines and not written:
+  // 0, or 1 and 10 as there.
+  std::int16_t AppendLine(int kind, TC_DbRowBase* record, std::string& lines) const;
 };
 
 // Reads one line per row into a record.

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 
 #include "platform/kernel/bytes.h"
@@ -80,9 +81,22 @@ std::string UniqueTempName(const std::string& folder) {
   return {};
 }
 
+// Rows are read through a buffer of this many bytes (a few hundred rows of
+// the suite's record types), so that a scan costs a copy per row.
+constexpr std::size_t kReadBufferBytes = 64 * 1024;
+// A new file's rows are written in blocks of about this size.
+constexpr std::size_t kGatherBytes = 64 * 1024;
+
+// An entry as TextOfEntry gives it, without a copy.
+std::string_view ViewOfEntry(const char* entry, int width) {
+  if (entry == nullptr || width <= 0) return {};
+  const void* end = std::memchr(entry, 0, static_cast<std::size_t>(width));
+  return {entry, end ? static_cast<std::size_t>(static_cast<const char*>(end) - entry) : static_cast<std::size_t>(width)};
+}
+
 // Entries as NUL-terminated texts, each bounded by its own width.
 bool SameText(const TC_DbRowBase& a, const TC_DbRowBase& b, int n) {
-  return TextOfEntry(a.GetEntry(n), a.GetSizeOfEntry(n)) == TextOfEntry(b.GetEntry(n), b.GetSizeOfEntry(n));
+  return ViewOfEntry(a.GetEntry(n), a.GetSizeOfEntry(n)) == ViewOfEntry(b.GetEntry(n), b.GetSizeOfEntry(n));
 }
 
 }  // namespace
@@ -97,6 +111,7 @@ TC_Stovik::TC_Stovik(const std::string& directory, const std::string& name, TC_D
   hostPath_ = MapDosPath(path_);
   hostBackupPath_ = MapDosPath(backupPath_);
   rowBytes_.resize(kRowHeaderBytes + static_cast<std::size_t>(row_->GetSize()));
+  file_.SetReadBuffer(kReadBufferBytes);
 
   if (!file_.Open(hostPath_, TCDbFile::Mode::ReadWrite)) CreateNewFile();
   file_.Close();
@@ -264,6 +279,8 @@ std::int16_t TC_Stovik::SetPosition(std::int32_t n) {
   onRow_ = false;
   if (!file_.IsOpen()) return kStovikPositionNoFile;
   // There is no row 0: reading there would read the header as a row.
+  // Each jump reads the file afresh; only the rows of one pass share a buffer.
+  file_.DropReadBuffer();
   if (n < 1) {
     file_.Seek(file_.Length());
     return kStovikNoRowThere;
@@ -279,11 +296,19 @@ std::int16_t TC_Stovik::ReadCurrent() {
   for (;;) {
     if (file_.IsAtEnd()) return kStovikEndOfFile;
     const std::int64_t start = file_.Position();
-    const std::size_t got = file_.Read(rowBytes_.data(), rowBytes);
+    // The row straight from the read buffer: the one copy is into the work row.
+    std::size_t got = 0;
+    const char* bytes = file_.Peek(rowBytes, got);
+    if (bytes != nullptr) {
+      file_.Seek(start + static_cast<std::int64_t>(got));
+    } else {
+      got = file_.Read(rowBytes_.data(), rowBytes);
+      bytes = rowBytes_.data();
+    }
     if (got < kRowHeaderBytes) return kStovikRowHeaderShort;
     if (got < rowBytes) return kStovikRecordShort;
-    readRowHeader(reinterpret_cast<const unsigned char*>(rowBytes_.data()), *row_);
-    std::memcpy(row_->Get(), rowBytes_.data() + kRowHeaderBytes, rowBytes - kRowHeaderBytes);
+    readRowHeader(reinterpret_cast<const unsigned char*>(bytes), *row_);
+    std::memcpy(row_->Get(), bytes + kRowHeaderBytes, rowBytes - kRowHeaderBytes);
     if (row_->Deleted() != 0) continue;
     file_.Seek(start);
     onRow_ = true;
@@ -374,6 +399,25 @@ std::int16_t TC_Stovik::Append(TC_DbRowBase* row) {
     row->SetIsn(previousIsn);
     return kStovikNotChanged;
   }
+  if (gathering_) {
+    if (failedAppend_ != 0) {  // a block before this row fell short
+      --header_.rows;
+      row->SetIsn(previousIsn);
+      return kStovikNotChanged;
+    }
+    if (gathered_.empty()) gatheredFrom_ = header_.rows;
+    const std::size_t at = gathered_.size();
+    gathered_.resize(at + static_cast<std::size_t>(RowLength()));
+    writeRowHeader(reinterpret_cast<unsigned char*>(gathered_.data() + at), *row_);
+    std::memcpy(gathered_.data() + at + kRowHeaderBytes, row_->Get(), static_cast<std::size_t>(row_->GetSize()));
+    if (gathered_.size() >= kGatherBytes && !WriteGathered()) {
+      row->SetIsn(previousIsn);
+      return kStovikNotChanged;
+    }
+    file_.Seek(RowStart(header_.rows));
+    onRow_ = true;
+    return kStovikChanged;
+  }
   const std::int64_t end = file_.Length();
   if (file_.Seek(end) && WriteRow() == kStovikWritten && UpdateFileHeader() == kStovikWritten) {
     file_.Seek(file_.Position() - RowLength());
@@ -386,6 +430,26 @@ std::int16_t TC_Stovik::Append(TC_DbRowBase* row) {
   row->SetIsn(previousIsn);
   if (!file_.Truncate(end) || UpdateFileHeader() != kStovikWritten) damaged_ = true;
   return kStovikNotChanged;
+}
+
+bool TC_Stovik::WriteGathered() {
+  if (failedAppend_ != 0) return false;
+  if (gathered_.empty()) return true;
+  const std::size_t put =
+      file_.Seek(RowStart(gatheredFrom_)) ? file_.Write(gathered_.data(), gathered_.size()) : 0;
+  if (put == gathered_.size() && UpdateFileHeader() == kStovikWritten) {
+    gathered_.clear();
+    return true;
+  }
+  // Row by row, the append of this row would have failed (a short header
+  // write, the first of the block's); its work row would hold it.
+  const std::size_t failed = put == gathered_.size() ? 0 : put / static_cast<std::size_t>(RowLength());
+  failedAppend_ = gatheredFrom_ + static_cast<std::int32_t>(failed);
+  const char* bytes = gathered_.data() + failed * static_cast<std::size_t>(RowLength());
+  readRowHeader(reinterpret_cast<const unsigned char*>(bytes), *row_);
+  std::memcpy(row_->Get(), bytes + kRowHeaderBytes, static_cast<std::size_t>(row_->GetSize()));
+  gathered_.clear();
+  return false;
 }
 
 std::int16_t TC_Stovik::DeleteCurrent() {
@@ -438,8 +502,14 @@ std::int16_t TC_Stovik::Find(TC_DbRowBase* row, int n) {
 std::int16_t TC_Stovik::FindString(TC_DbRowBase* row, int n) {
   if (!file_.IsOpen()) return kStovikNoFile;
   if (row == nullptr || row->GetEntry(n) == nullptr) return kStovikBadRow;
+  if (row == row_) {  // the key is overwritten by every read
+    for (auto code = IterStart(); code == kStovikRead; code = MoveToNextRow())
+      if (SameText(*row, *row_, n)) return kStovikFound;
+    return kStovikNoneFound;
+  }
+  const std::string key(ViewOfEntry(row->GetEntry(n), row->GetSizeOfEntry(n)));
   for (auto code = IterStart(); code == kStovikRead; code = MoveToNextRow())
-    if (SameText(*row, *row_, n)) return kStovikFound;
+    if (ViewOfEntry(row_->GetEntry(n), row_->GetSizeOfEntry(n)) == key) return kStovikFound;
   return kStovikNoneFound;
 }
 
@@ -463,12 +533,21 @@ std::int16_t TC_Stovik::Compare(std::int32_t a, std::int32_t b, int n) {
 }
 
 std::int16_t TC_Stovik::Consolidate() {
-  return ReplaceFile([this](TC_Stovik& fresh) {
-    for (auto code = IterStart(); code != kStovikEndOfFile; code = MoveToNextRow()) {
-      if (code != kStovikRead || fresh.Append(row_) != kStovikChanged) return false;
-    }
-    return true;
-  });
+  std::vector<std::int64_t> starts;  // of the rows appended, in this file
+  return ReplaceFile(
+      [&](TC_Stovik& fresh) {
+        for (auto code = IterStart(); code != kStovikEndOfFile; code = MoveToNextRow()) {
+          if (code != kStovikRead) return false;
+          starts.push_back(file_.Position());
+          if (fresh.Append(row_) != kStovikChanged) return false;
+        }
+        return true;
+      },
+      [&](std::int32_t failed) {
+        // On that row, holding it with its own ISN.
+        file_.Seek(starts[static_cast<std::size_t>(failed - 1)]);
+        ReadCurrent();
+      });
 }
 
 std::int16_t TC_Stovik::Clear() {
@@ -477,7 +556,8 @@ std::int16_t TC_Stovik::Clear() {
   return Consolidate();
 }
 
-std::int16_t TC_Stovik::ReplaceFile(const std::function<bool(TC_Stovik& fresh)>& fill) {
+std::int16_t TC_Stovik::ReplaceFile(const std::function<bool(TC_Stovik& fresh)>& fill,
+                                    const std::function<void(std::int32_t failed)>& undo) {
   // A missing, foreign or damaged file is left alone: replacing it would
   // also push the previous backup out.
   if (!Writable()) return kStovikNotUsable;
@@ -495,8 +575,15 @@ std::int16_t TC_Stovik::ReplaceFile(const std::function<bool(TC_Stovik& fresh)>&
   };
   if (!fresh->Writable() || fresh->GetNumberOfRows() != 0) return giveUp();
 
-  // 3. The rows.
-  if (!fill(*fresh)) return giveUp();
+  // 3. The rows. A block that fell short ends the fill where that row's
+  // own append would have ended it.
+  fresh->gathering_ = true;
+  const bool filled = fill(*fresh);
+  if (!fresh->WriteGathered()) {
+    undo(fresh->failedAppend_);
+    return giveUp();
+  }
+  if (!filled) return giveUp();
 
   // 4-5. The previous backup goes; this file becomes the backup.
   ::unlink(hostBackupPath_.c_str());
