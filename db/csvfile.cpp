@@ -7,6 +7,7 @@
 #include "db/csvfile.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "platform/kernel/profile.h"
@@ -115,8 +116,11 @@ bool ReadsBackPlain(const std::string& value, const std::string& separator) {
   if (!value.empty() && (value.front() == kBlank || value.back() == kBlank || value.front() == '"')) return false;
   // Most values: no character of the separator inside, and a separator of
   // neither blanks nor quotes, so the reader's first cut is right behind it.
-  if (separator.find_first_of(" \"") == std::string::npos && value.find_first_of(separator) == std::string::npos)
-    return true;
+  if (separator.find(kBlank) == std::string::npos && separator.find('"') == std::string::npos) {
+    bool inside = false;
+    for (const char c : separator) inside = inside || std::memchr(value.data(), c, value.size()) != nullptr;
+    if (!inside) return true;
+  }
   const std::string written = value + kBlank + separator + kBlank;
   std::string_view rest = written;
   return TakeValue(rest, separator) == value && TrimBlanks(rest).empty();
@@ -160,8 +164,9 @@ std::int16_t TC_ExportFile::AppendLine(int kind, TC_DbRowBase* record, std::stri
   for (int column = 0; column < columns_; ++column) {
     std::string value = record->AsString(table_[column].entry);
     // Before the quotes are decided: a blank at either end needs them.
-    std::replace(value.begin(), value.end(), '\r', kBlank);
-    std::replace(value.begin(), value.end(), '\n', kBlank);
+    if (std::memchr(value.data(), '\r', value.size()) || std::memchr(value.data(), '\n', value.size()))
+      for (char& c : value)
+        if (c == '\r' || c == '\n') c = kBlank;
     if (ReadsBackPlain(value, separator_)) lines += value;
     else lines += Quoted(value);
     lines += separatorWithBlanks_;

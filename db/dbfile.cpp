@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,8 @@ namespace {
 
 // The first read after a jump: a page, about as cheap as one row.
 constexpr std::size_t kFirstFill = 4096;
+// A scan past the buffer maps this much of the file at a time.
+constexpr std::int64_t kMapBytes = 16 * 1024 * 1024;
 
 }  // namespace
 
@@ -43,6 +46,7 @@ bool TCDbFile::Open(const std::string& hostPath, Mode mode) {
 
 void TCDbFile::Close() {
   if (fd_ >= 0) ::close(fd_);
+  Unmap();
   fd_ = -1;
   position_ = 0;
   length_ = 0;
@@ -51,10 +55,37 @@ void TCDbFile::Close() {
 }
 
 void TCDbFile::SetReadBuffer(std::size_t bytes) {
+  Unmap();
   buffer_.assign(bytes, 0);
   buffer_.shrink_to_fit();
   bufferFilled_ = 0;
   lastFill_ = 0;
+}
+
+// The mapped pages stay: they are the file's own, never a copy of it.
+void TCDbFile::DropReadBuffer() { bufferFilled_ = 0; }
+
+void TCDbFile::Unmap() {
+  if (map_ != nullptr) ::munmap(map_, mapLength_);
+  map_ = nullptr;
+  mapStart_ = 0;
+  mapLength_ = 0;
+}
+
+bool TCDbFile::Map(std::int64_t position, std::size_t atLeast) {
+  // Only bytes the file holds now: a page behind its end cannot be read.
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) return false;
+  const std::int64_t end = std::min<std::int64_t>({length_, info.st_size, position + kMapBytes});
+  if (end < position + static_cast<std::int64_t>(atLeast)) return false;
+  const std::int64_t page = ::sysconf(_SC_PAGESIZE);
+  const std::int64_t from = position / page * page;
+  void* map = ::mmap(nullptr, static_cast<std::size_t>(end - from), PROT_READ, MAP_SHARED, fd_, from);
+  if (map == MAP_FAILED) return false;
+  map_ = static_cast<char*>(map);
+  mapStart_ = from;
+  mapLength_ = static_cast<std::size_t>(end - from);
+  return true;
 }
 
 std::size_t TCDbFile::ReadAt(std::int64_t position, char* out, std::size_t count) {
@@ -69,10 +100,21 @@ std::size_t TCDbFile::ReadAt(std::int64_t position, char* out, std::size_t count
 }
 
 void TCDbFile::Fill(std::int64_t position, std::size_t atLeast) {
-  // Reads that go on where the buffer ends are a scan: each fill twice the last.
-  const bool onwards = bufferFilled_ > 0 && position >= bufferStart_ &&
-                       position <= bufferStart_ + static_cast<std::int64_t>(bufferFilled_);
-  std::size_t want = onwards ? lastFill_ * 2 : kFirstFill;
+  // Reads that go on where the buffer ends are a scan: each fill twice the
+  // last, and past the buffer's size the file is mapped.
+  const bool inMap =
+      map_ != nullptr && position >= mapStart_ && position <= mapStart_ + static_cast<std::int64_t>(mapLength_);
+  const bool inBuffer = bufferFilled_ > 0 && position >= bufferStart_ &&
+                        position <= bufferStart_ + static_cast<std::int64_t>(bufferFilled_);
+  std::size_t want = inMap ? buffer_.size() * 2 : inBuffer ? lastFill_ * 2 : kFirstFill;
+  if (want > buffer_.size()) {
+    Unmap();
+    if (Map(position, atLeast)) {
+      bufferFilled_ = 0;
+      lastFill_ = buffer_.size();
+      return;
+    }
+  }
   want = std::min(std::max(want, atLeast), buffer_.size());
   bufferStart_ = position;
   bufferFilled_ = ReadAt(position, buffer_.data(), want);
@@ -82,11 +124,22 @@ void TCDbFile::Fill(std::int64_t position, std::size_t atLeast) {
 const char* TCDbFile::Peek(std::size_t count, std::size_t& available) {
   available = 0;
   if (fd_ < 0 || count >= buffer_.size()) return nullptr;
-  const std::int64_t end = bufferStart_ + static_cast<std::int64_t>(bufferFilled_);
-  if (position_ < bufferStart_ || position_ + static_cast<std::int64_t>(count) > end) Fill(position_, count);
-  const auto offset = static_cast<std::size_t>(position_ - bufferStart_);
-  available = offset < bufferFilled_ ? std::min(count, bufferFilled_ - offset) : 0;
-  return buffer_.data() + offset;
+  auto mapped = [&] {
+    return map_ != nullptr && position_ >= mapStart_ &&
+           position_ + static_cast<std::int64_t>(count) <= mapStart_ + static_cast<std::int64_t>(mapLength_);
+  };
+  if (!mapped()) {
+    const std::int64_t end = bufferStart_ + static_cast<std::int64_t>(bufferFilled_);
+    if (position_ < bufferStart_ || position_ + static_cast<std::int64_t>(count) > end) Fill(position_, count);
+  }
+  if (mapped()) {
+    available = count;
+    return map_ + (position_ - mapStart_);
+  }
+  const std::int64_t offset = position_ - bufferStart_;
+  if (offset >= 0 && static_cast<std::size_t>(offset) < bufferFilled_)
+    available = std::min(count, bufferFilled_ - static_cast<std::size_t>(offset));
+  return available > 0 ? buffer_.data() + offset : buffer_.data();
 }
 
 std::size_t TCDbFile::Read(void* buffer, std::size_t count) {
@@ -131,6 +184,7 @@ bool TCDbFile::Seek(std::int64_t position) {
 bool TCDbFile::Truncate(std::int64_t length) {
   if (fd_ < 0 || length < 0 || ::ftruncate(fd_, length) != 0) return false;
   length_ = length;
+  if (mapStart_ + static_cast<std::int64_t>(mapLength_) > length) Unmap();
   if (bufferStart_ + static_cast<std::int64_t>(bufferFilled_) > length)
     bufferFilled_ = length > bufferStart_ ? static_cast<std::size_t>(length - bufferStart_) : 0;
   return true;

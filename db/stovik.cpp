@@ -486,6 +486,57 @@ std::int16_t TC_Stovik::Write(TC_DbRowBase* row) {
   return written ? kStovikChanged : kStovikNotChanged;
 }
 
+template <class Match>
+std::int16_t TC_Stovik::ScanLive(const Match& match) {
+  SetPosition(1);
+  const std::size_t rowBytes = rowBytes_.size();
+  std::int64_t last = -1;  // the start of the last whole row read
+  while (!file_.IsAtEnd()) {
+    const std::int64_t start = file_.Position();
+    std::size_t got = 0;
+    const char* bytes = file_.Peek(rowBytes, got);
+    if (bytes != nullptr) {
+      file_.Seek(start + static_cast<std::int64_t>(got));
+    } else {
+      got = file_.Read(rowBytes_.data(), rowBytes);
+      bytes = rowBytes_.data();
+    }
+    if (got < rowBytes) break;  // a short row ends the reads
+    last = start;
+    if (readU16(reinterpret_cast<const unsigned char*>(bytes) + 4) == 0 && match(bytes + kRowHeaderBytes)) {
+      readRowHeader(reinterpret_cast<const unsigned char*>(bytes), *row_);
+      std::memcpy(row_->Get(), bytes + kRowHeaderBytes, rowBytes - kRowHeaderBytes);
+      file_.Seek(start);
+      onRow_ = true;
+      return kStovikFound;
+    }
+  }
+  // None: the work row holds the last row read, as after the reads one by one.
+  if (last >= 0) {
+    const std::int64_t end = file_.Position();
+    file_.Seek(last);
+    if (file_.Read(rowBytes_.data(), rowBytes) == rowBytes) {
+      readRowHeader(reinterpret_cast<const unsigned char*>(rowBytes_.data()), *row_);
+      std::memcpy(row_->Get(), rowBytes_.data() + kRowHeaderBytes, rowBytes - kRowHeaderBytes);
+    }
+    file_.Seek(end);
+  }
+  return kStovikNoneFound;
+}
+
+bool TC_Stovik::EntryInBody(int n, std::size_t& offset, std::size_t& width) const {
+  // Record types lay their entries out at fixed places in the body.
+  const auto body = reinterpret_cast<std::uintptr_t>(row_->Get());
+  const auto entry = reinterpret_cast<std::uintptr_t>(row_->GetEntry(n));
+  const int size = row_->GetSizeOfEntry(n);
+  if (row_->GetEntry(n) == nullptr || size <= 0 || entry < body ||
+      entry - body + static_cast<std::size_t>(size) > rowBytes_.size() - kRowHeaderBytes)
+    return false;
+  offset = entry - body;
+  width = static_cast<std::size_t>(size);
+  return true;
+}
+
 std::int16_t TC_Stovik::Find(TC_DbRowBase* row, int n) {
   if (!file_.IsOpen()) return kStovikNoFile;
   if (row == nullptr) return kStovikBadRow;
@@ -494,6 +545,11 @@ std::int16_t TC_Stovik::Find(TC_DbRowBase* row, int n) {
   const char* entry = row_->GetEntry(n);
   if (size <= 0 || key == nullptr || entry == nullptr || row_->GetSizeOfEntry(n) != size)
     return kStovikBadRow;
+  std::size_t offset = 0, width = 0;
+  if (row != row_ && EntryInBody(n, offset, width)) {
+    const std::string wanted(key, width);
+    return ScanLive([&](const char* body) { return std::memcmp(wanted.data(), body + offset, width) == 0; });
+  }
   for (auto code = IterStart(); code == kStovikRead; code = MoveToNextRow())
     if (std::memcmp(key, entry, static_cast<std::size_t>(size)) == 0) return kStovikFound;
   return kStovikNoneFound;
@@ -502,14 +558,15 @@ std::int16_t TC_Stovik::Find(TC_DbRowBase* row, int n) {
 std::int16_t TC_Stovik::FindString(TC_DbRowBase* row, int n) {
   if (!file_.IsOpen()) return kStovikNoFile;
   if (row == nullptr || row->GetEntry(n) == nullptr) return kStovikBadRow;
-  if (row == row_) {  // the key is overwritten by every read
-    for (auto code = IterStart(); code == kStovikRead; code = MoveToNextRow())
-      if (SameText(*row, *row_, n)) return kStovikFound;
-    return kStovikNoneFound;
+  std::size_t offset = 0, width = 0;
+  // The key's own row is overwritten by every read.
+  if (row != row_ && EntryInBody(n, offset, width)) {
+    const std::string key(ViewOfEntry(row->GetEntry(n), row->GetSizeOfEntry(n)));
+    return ScanLive(
+        [&](const char* body) { return ViewOfEntry(body + offset, static_cast<int>(width)) == key; });
   }
-  const std::string key(ViewOfEntry(row->GetEntry(n), row->GetSizeOfEntry(n)));
   for (auto code = IterStart(); code == kStovikRead; code = MoveToNextRow())
-    if (ViewOfEntry(row_->GetEntry(n), row_->GetSizeOfEntry(n)) == key) return kStovikFound;
+    if (SameText(*row, *row_, n)) return kStovikFound;
   return kStovikNoneFound;
 }
 
@@ -517,6 +574,28 @@ std::int16_t TC_Stovik::MoveToRow(TC_DbRowBase* row) {
   if (!file_.IsOpen()) return kStovikNoFile;
   if (row == nullptr) return kStovikBadRow;
   const int entries = row->GetNumberOfEntries();
+  struct Wanted {
+    std::string text;
+    std::size_t offset, width;  // width 0: an entry the work row has not, read as empty
+  };
+  std::vector<Wanted> wanted;
+  bool inBody = row != row_;
+  for (int n = 0; n < entries && inBody; ++n) {
+    Wanted w{std::string(ViewOfEntry(row->GetEntry(n), row->GetSizeOfEntry(n))), 0, 0};
+    if (!EntryInBody(n, w.offset, w.width)) {
+      inBody = row_->GetEntry(n) == nullptr || row_->GetSizeOfEntry(n) <= 0;
+      w.width = 0;
+    }
+    wanted.push_back(std::move(w));
+  }
+  if (inBody) {
+    return ScanLive([&](const char* body) {
+      for (const Wanted& w : wanted)
+        if ((w.width == 0 ? std::string_view() : ViewOfEntry(body + w.offset, static_cast<int>(w.width))) != w.text)
+          return false;
+      return true;
+    });
+  }
   for (auto code = IterStart(); code == kStovikRead; code = MoveToNextRow()) {
     int n = 0;
     while (n < entries && SameText(*row, *row_, n)) ++n;

@@ -186,6 +186,13 @@ class TC_Stovik {
   // would have left behind when it failed.
   std::int16_t ReplaceFile(const std::function<bool(TC_Stovik& fresh)>& fill,
                            const std::function<void(std::int32_t failed)>& undo);
+  // From row 1 on, as IterStart and MoveToNextRow go, but each row looked at
+  // where the read buffer holds it: the first live row whose body match
+  // takes. Leaves the position, the work row and onRow_ as those reads do.
+  template <class Match>
+  std::int16_t ScanLive(const Match& match);
+  // Where entry n lies in the work row's body, when it lies inside it.
+  bool EntryInBody(int n, std::size_t& offset, std::size_t& width) const;
   // The gathered rows of a new file, behind its rows; then its header.
   bool WriteGathered();
 
