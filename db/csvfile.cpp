@@ -7,7 +7,6 @@
 #include "db/csvfile.h"
 
 #include <algorithm>
-#include <cstring>
 #include <utility>
 
 #include "platform/kernel/profile.h"
@@ -114,13 +113,6 @@ std::string TakeValue(std::string_view& rest, const std::string& separator) {
 // Whether the value, written as it is, is read back as itself and nothing more.
 bool ReadsBackPlain(const std::string& value, const std::string& separator) {
   if (!value.empty() && (value.front() == kBlank || value.back() == kBlank || value.front() == '"')) return false;
-  // Most values: no character of the separator inside, and a separator of
-  // neither blanks nor quotes, so the reader's first cut is right behind it.
-  if (separator.find(kBlank) == std::string::npos && separator.find('"') == std::string::npos) {
-    bool inside = false;
-    for (const char c : separator) inside = inside || std::memchr(value.data(), c, value.size()) != nullptr;
-    if (!inside) return true;
-  }
   const std::string written = value + kBlank + separator + kBlank;
   std::string_view rest = written;
   return TakeValue(rest, separator) == value && TrimBlanks(rest).empty();
@@ -150,6 +142,8 @@ TC_ExpImpFile::~TC_ExpImpFile() { Close(); }
 TC_ExportFile::TC_ExportFile(const std::string& hostPath, TS_DBImportExport* table)
     : TC_ExpImpFile(table) {
   Open(hostPath, Mode::WriteTruncate);
+  for (const char c : separator_) inSeparator_[static_cast<unsigned char>(c)] = true;
+  plainSeparator_ = !inSeparator_[static_cast<unsigned char>(kBlank)] && !inSeparator_['"'];
 }
 
 std::int16_t TC_ExportFile::RowOperation(int kind, TC_DbRowBase* record) {
@@ -164,10 +158,16 @@ std::int16_t TC_ExportFile::AppendLine(int kind, TC_DbRowBase* record, std::stri
   for (int column = 0; column < columns_; ++column) {
     std::string value = record->AsString(table_[column].entry);
     // Before the quotes are decided: a blank at either end needs them.
-    if (std::memchr(value.data(), '\r', value.size()) || std::memchr(value.data(), '\n', value.size()))
-      for (char& c : value)
-        if (c == '\r' || c == '\n') c = kBlank;
-    if (ReadsBackPlain(value, separator_)) lines += value;
+    bool holdsSeparator = false;
+    for (char& c : value) {
+      if (c == '\r' || c == '\n') c = kBlank;
+      holdsSeparator = holdsSeparator || inSeparator_[static_cast<unsigned char>(c)];
+    }
+    // Most values: no character of the separator inside, and a separator of
+    // neither blanks nor quotes, so the reader's first cut is right behind it.
+    const bool plain = plainSeparator_ && !holdsSeparator &&
+                       (value.empty() || (value.front() != kBlank && value.back() != kBlank && value.front() != '"'));
+    if (plain || ReadsBackPlain(value, separator_)) lines += value;
     else lines += Quoted(value);
     lines += separatorWithBlanks_;
   }

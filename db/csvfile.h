@@ -44,6 +44,12 @@ class TC_ExportFile : public TC_ExpImpFile {
   // The line RowOperation would write, appended to lines and not written:
   // 0, or 1 and 10 as there.
   std::int16_t AppendLine(int kind, TC_DbRowBase* record, std::string& lines) const;
+
+ private:
+  // The characters of the separator, and whether it holds neither a blank
+  // nor a quote: then a value without them is always written as it is.
+  bool inSeparator_[256] = {};
+  bool plainSeparator_ = false;
 };
 
 // Reads one line per row into a record.

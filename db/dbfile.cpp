@@ -62,8 +62,16 @@ void TCDbFile::SetReadBuffer(std::size_t bytes) {
   lastFill_ = 0;
 }
 
-// The mapped pages stay: they are the file's own, never a copy of it.
-void TCDbFile::DropReadBuffer() { bufferFilled_ = 0; }
+void TCDbFile::DropReadBuffer() {
+  bufferFilled_ = 0;
+  // The mapped pages may stay: they are the file's own, never a copy of it.
+  // Unless the file has become shorter behind this object's back: a page
+  // past its end cannot be read.
+  struct stat info {};
+  if (map_ != nullptr &&
+      (::fstat(fd_, &info) != 0 || info.st_size < mapStart_ + static_cast<std::int64_t>(mapLength_)))
+    Unmap();
+}
 
 void TCDbFile::Unmap() {
   if (map_ != nullptr) ::munmap(map_, mapLength_);

@@ -47,6 +47,7 @@ class TCDbFile {
   // equal to what was written. 0 reads straight from the file.
   void SetReadBuffer(std::size_t bytes);
   // Forgets what the buffer holds, so that the next read asks the system.
+  // Mapped pages are kept while the file still holds them.
   void DropReadBuffer();
   // The bytes at the position, from the buffer, without moving it: at most
   // count, fewer at the end of the file (available says how many). Null

@@ -5,6 +5,8 @@
 //     v
 //   TC_Stovik ---- file header (11 bytes) | user header | row 1 | row 2 | ...
 //     |                                      row = ISN (4) | deleted (2) | body
+//     '- reads: a buffer of many rows (a scan past it: the file's pages mapped);
+//        writes: straight to the file, each before it returns, patching the buffer
 //     '- Consolidate / Import: new file beside it, then  file -> .bak, new -> file
 //     '- Open, tail torn by a crash: complete rows beside it, then  copy -> .bak, cut -> file
 #include "db/stovik.h"
@@ -278,9 +280,10 @@ std::int64_t TC_Stovik::RowStart(std::int32_t n) const {
 std::int16_t TC_Stovik::SetPosition(std::int32_t n) {
   onRow_ = false;
   if (!file_.IsOpen()) return kStovikPositionNoFile;
-  // There is no row 0: reading there would read the header as a row.
-  // Each jump reads the file afresh; only the rows of one pass share a buffer.
+  // A jump reads the file afresh (or its mapped pages, which are the file):
+  // only the rows of one pass share the copy in the buffer.
   file_.DropReadBuffer();
+  // There is no row 0: reading there would read the header as a row.
   if (n < 1) {
     file_.Seek(file_.Length());
     return kStovikNoRowThere;
