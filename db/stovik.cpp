@@ -374,8 +374,12 @@ std::int16_t TC_Stovik::WriteRowRecord() {
 }
 
 std::int16_t TC_Stovik::WriteRow() {
-  if (WriteRowHeader() != kStovikWritten) return kStovikRowNotWritten;
-  return WriteRowRecord() != kStovikWritten ? kStovikRowNotWritten : kStovikWritten;
+  if (!Writable()) return kStovikRowNotWritten;
+  // Header and body in one write: the same bytes as the two on their own.
+  writeRowHeader(reinterpret_cast<unsigned char*>(rowBytes_.data()), *row_);
+  std::memcpy(rowBytes_.data() + kRowHeaderBytes, row_->Get(), rowBytes_.size() - kRowHeaderBytes);
+  return file_.Write(rowBytes_.data(), rowBytes_.size()) == rowBytes_.size() ? kStovikWritten
+                                                                            : kStovikRowNotWritten;
 }
 
 std::int16_t TC_Stovik::UpdateFileHeader() {
