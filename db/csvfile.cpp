@@ -142,8 +142,9 @@ TC_ExpImpFile::~TC_ExpImpFile() { Close(); }
 TC_ExportFile::TC_ExportFile(const std::string& hostPath, TS_DBImportExport* table)
     : TC_ExpImpFile(table) {
   Open(hostPath, Mode::WriteTruncate);
-  for (const char c : separator_) inSeparator_[static_cast<unsigned char>(c)] = true;
-  plainSeparator_ = !inSeparator_[static_cast<unsigned char>(kBlank)] && !inSeparator_['"'];
+  kinds_[static_cast<unsigned char>('\r')] = kinds_[static_cast<unsigned char>('\n')] = kLineBreak;
+  for (const char c : separator_) kinds_[static_cast<unsigned char>(c)] |= kInSeparator;
+  plainSeparator_ = !(kinds_[static_cast<unsigned char>(kBlank)] & kInSeparator) && !(kinds_['"'] & kInSeparator);
 }
 
 std::int16_t TC_ExportFile::RowOperation(int kind, TC_DbRowBase* record) {
@@ -158,11 +159,13 @@ std::int16_t TC_ExportFile::AppendLine(int kind, TC_DbRowBase* record, std::stri
   for (int column = 0; column < columns_; ++column) {
     std::string value = record->AsString(table_[column].entry);
     // Before the quotes are decided: a blank at either end needs them.
-    bool holdsSeparator = false;
-    for (char& c : value) {
-      if (c == '\r' || c == '\n') c = kBlank;
-      holdsSeparator = holdsSeparator || inSeparator_[static_cast<unsigned char>(c)];
-    }
+    unsigned char seen = 0;
+    for (const char c : value) seen |= kinds_[static_cast<unsigned char>(c)];
+    if (seen & kLineBreak)
+      for (char& c : value)
+        if (c == '\r' || c == '\n') c = kBlank;
+    // A CR or LF of the separator counts as in the value: the long way then.
+    const bool holdsSeparator = (seen & kInSeparator) != 0;
     // Most values: no character of the separator inside, and a separator of
     // neither blanks nor quotes, so the reader's first cut is right behind it.
     const bool plain = plainSeparator_ && !holdsSeparator &&

@@ -46,9 +46,11 @@ class TC_ExportFile : public TC_ExpImpFile {
   std::int16_t AppendLine(int kind, TC_DbRowBase* record, std::string& lines) const;
 
  private:
-  // The characters of the separator, and whether it holds neither a blank
-  // nor a quote: then a value without them is always written as it is.
-  bool inSeparator_[256] = {};
+  // Per character: kLineBreak for CR and LF, kInSeparator for those of the
+  // separator. A separator of neither blanks nor quotes is plain: then a
+  // value without its characters is always written as it is.
+  static constexpr unsigned char kLineBreak = 1, kInSeparator = 2;
+  unsigned char kinds_[256] = {};
   bool plainSeparator_ = false;
 };
 

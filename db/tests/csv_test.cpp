@@ -527,7 +527,9 @@ TEST_F(LongFileTest, AWriteThatFallsShortDeepInsideEndsWhereThatRowsOwnWriteWoul
     EXPECT_EQ(db->GetCurrentIsn(), LiveIsn(cut));
     EXPECT_EQ(work.Name(), "R" + std::to_string(LiveIsn(cut)));
     EXPECT_EQ(db->MoveToNextRow(), cut + 1 < live ? kStovikRead : kStovikEndOfFile);
-    if (cut + 1 < live) EXPECT_EQ(db->GetCurrentIsn(), LiveIsn(cut + 1));
+    if (cut + 1 < live) {
+      EXPECT_EQ(db->GetCurrentIsn(), LiveIsn(cut + 1));
+    }
 
     // Import: the row handed in holds the line that did not fit, with the
     // ISN of the line before.

@@ -98,7 +98,9 @@ TEST_F(PBookModelTest, EveryAnswerOfAMixOfReadsWritesDeletesAndAppendsMatchesAPl
       const long read = n < 1 ? (model.position = model.Rows() + 1, 0) : model.ReadFrom(n);
       const int expected = read != 0 && read == n ? 1 : 0;
       ASSERT_EQ(db.Get(n, got), expected) << at << " get " << n;
-      if (expected) EXPECT_EQ(Whole(got), model.Text(n)) << at;
+      if (expected) {
+        EXPECT_EQ(Whole(got), model.Text(n)) << at;
+      }
     } else if (op < 38) {  // delete by record number
       const long read = n < 1 ? (model.position = model.Rows() + 1, 0) : model.ReadFrom(n);
       const int expected = read != 0 && read == n ? 1 : 0;
@@ -128,7 +130,9 @@ TEST_F(PBookModelTest, EveryAnswerOfAMixOfReadsWritesDeletesAndAppendsMatchesAPl
     } else if (op < 54) {  // back to the first entry
       const long read = model.ReadFrom(1);
       ASSERT_EQ(db.DbGetFirst(got), read != 0 ? 1 : 0) << at;
-      if (read != 0) EXPECT_EQ(Whole(got), model.Text(read)) << at;
+      if (read != 0) {
+        EXPECT_EQ(Whole(got), model.Text(read)) << at;
+      }
       onRead = read != 0;
       continue;
     } else if (op < 80) {
@@ -187,7 +191,9 @@ TEST_F(PBookModelTest, EveryAnswerOfAMixOfReadsWritesDeletesAndAppendsMatchesAPl
         }
       ASSERT_EQ(db.Find(start, Number(name.c_str(), "", "", ""), TF_NAME, got), hit != 0 ? TF_NAME : TF_NOMATCH)
           << at << " " << name;
-      if (hit != 0) EXPECT_EQ(Whole(got), model.Text(hit)) << at;
+      if (hit != 0) {
+        EXPECT_EQ(Whole(got), model.Text(hit)) << at;
+      }
     } else if (op < 86) {  // delete by all five entries
       if (!model.Live(n)) {
         onRead = false;
