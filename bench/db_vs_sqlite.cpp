@@ -2,8 +2,15 @@
 //
 // Each step does the same work both ways in the same run: append every record,
 // read them all in order, search for a few names by a linear scan, export them
-// as CSV and import that file into an empty database. SQLite runs with one
-// transaction per step and synchronous=OFF, as the kernel does not sync either.
+// as CSV and import that file into an empty database.
+//
+// Both sides keep the same promise: what a call wrote has reached the
+// operating system when it returns (a crash of the program loses nothing),
+// and neither asks for fsync. The kernel writes every appended row and its
+// header before Append returns; SQLite runs in WAL mode with synchronous=OFF
+// and commits every appended row on its own. An import is one call on both
+// sides: the kernel writes a new file and renames it, SQLite commits one
+// transaction.
 #include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -95,6 +102,7 @@ sqlite3* OpenSqlite(const char* path) {
     std::fprintf(stderr, "sqlite: cannot open %s\n", path);
     std::exit(1);
   }
+  Exec(db, "PRAGMA journal_mode=WAL");
   Exec(db, "PRAGMA synchronous=OFF");
   Exec(db,
        "CREATE TABLE pbook(isn INTEGER PRIMARY KEY, name TEXT, number TEXT, country TEXT, area TEXT,"
@@ -102,8 +110,8 @@ sqlite3* OpenSqlite(const char* path) {
   return db;
 }
 
+// Outside a transaction each insert commits its row before it returns.
 void SqliteInsert(sqlite3* db, const std::vector<Entry>& entries) {
-  Exec(db, "BEGIN");
   sqlite3_stmt* insert = nullptr;
   Check(sqlite3_prepare_v2(db, "INSERT INTO pbook(name, number, country, area, internal) VALUES(?,?,?,?,?)", -1,
                            &insert, nullptr),
@@ -118,7 +126,6 @@ void SqliteInsert(sqlite3* db, const std::vector<Entry>& entries) {
     sqlite3_reset(insert);
   }
   sqlite3_finalize(insert);
-  Exec(db, "COMMIT");
 }
 
 std::string Text(sqlite3_stmt* row, int column) {
@@ -164,8 +171,10 @@ void SqliteImport(sqlite3* db, const std::string& path) {
     }
     entries.push_back({values[0], values[3], values[1], values[2], std::atoi(values[4].c_str())});
   }
+  Exec(db, "BEGIN");
   Exec(db, "DELETE FROM pbook");
   SqliteInsert(db, entries);
+  Exec(db, "COMMIT");
 }
 
 }  // namespace
@@ -182,6 +191,11 @@ int main() {
   entries.reserve(kRecords);
   for (int i = 0; i < kRecords; ++i) entries.push_back(MakeEntry(i));
   std::printf("%d records of 122 bytes; %d linear searches; CSV of 5 columns\n", kRecords, kSearches);
+  std::printf("Stovik: every appended row and its header written (pwrite) before Append returns, no fsync;"
+              " import: a new file, renamed into place\n");
+  std::printf("SQLite %s: journal_mode=WAL, synchronous=OFF (no fsync); append: one transaction per row;"
+              " import: one transaction\n",
+              sqlite3_libversion());
 
   BenchBookRow work, compare;
   auto kernel = std::make_unique<TC_Stovik>("", "pbook.db", &work, &compare, nullptr);

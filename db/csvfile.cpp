@@ -142,22 +142,40 @@ TC_ExpImpFile::~TC_ExpImpFile() { Close(); }
 TC_ExportFile::TC_ExportFile(const std::string& hostPath, TS_DBImportExport* table)
     : TC_ExpImpFile(table) {
   Open(hostPath, Mode::WriteTruncate);
+  kinds_[static_cast<unsigned char>('\r')] = kinds_[static_cast<unsigned char>('\n')] = kLineBreak;
+  for (const char c : separator_) kinds_[static_cast<unsigned char>(c)] |= kInSeparator;
+  plainSeparator_ = !(kinds_[static_cast<unsigned char>(kBlank)] & kInSeparator) && !(kinds_['"'] & kInSeparator);
 }
 
 std::int16_t TC_ExportFile::RowOperation(int kind, TC_DbRowBase* record) {
+  std::string line;
+  if (const std::int16_t answer = AppendLine(kind, record, line); answer != 0) return answer;
+  return Write(line.data(), line.size()) == line.size() ? 0 : 2;
+}
+
+std::int16_t TC_ExportFile::AppendLine(int kind, TC_DbRowBase* record, std::string& lines) const {
   if (kind != kCsvFormat) return 10;
   if (record == nullptr || columns_ == 0) return 1;
-  std::string line;
   for (int column = 0; column < columns_; ++column) {
     std::string value = record->AsString(table_[column].entry);
     // Before the quotes are decided: a blank at either end needs them.
-    std::replace(value.begin(), value.end(), '\r', kBlank);
-    std::replace(value.begin(), value.end(), '\n', kBlank);
-    line += ReadsBackPlain(value, separator_) ? value : Quoted(value);
-    line += separatorWithBlanks_;
+    unsigned char seen = 0;
+    for (const char c : value) seen |= kinds_[static_cast<unsigned char>(c)];
+    if (seen & kLineBreak)
+      for (char& c : value)
+        if (c == '\r' || c == '\n') c = kBlank;
+    // A CR or LF of the separator counts as in the value: the long way then.
+    const bool holdsSeparator = (seen & kInSeparator) != 0;
+    // Most values: no character of the separator inside, and a separator of
+    // neither blanks nor quotes, so the reader's first cut is right behind it.
+    const bool plain = plainSeparator_ && !holdsSeparator &&
+                       (value.empty() || (value.front() != kBlank && value.back() != kBlank && value.front() != '"'));
+    if (plain || ReadsBackPlain(value, separator_)) lines += value;
+    else lines += Quoted(value);
+    lines += separatorWithBlanks_;
   }
-  line += "\r\n";
-  return Write(line.data(), line.size()) == line.size() ? 0 : 2;
+  lines += "\r\n";
+  return 0;
 }
 
 TC_ImportFile::TC_ImportFile(const std::string& hostPath, TS_DBImportExport* table)

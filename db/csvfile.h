@@ -41,6 +41,17 @@ class TC_ExportFile : public TC_ExpImpFile {
   TC_ExportFile(const std::string& hostPath, TS_DBImportExport* table);
   // 0 written; 1 no record or no columns; 2 written short; 10 unknown kind.
   std::int16_t RowOperation(int kind, TC_DbRowBase* record) override;
+  // The line RowOperation would write, appended to lines and not written:
+  // 0, or 1 and 10 as there.
+  std::int16_t AppendLine(int kind, TC_DbRowBase* record, std::string& lines) const;
+
+ private:
+  // Per character: kLineBreak for CR and LF, kInSeparator for those of the
+  // separator. A separator of neither blanks nor quotes is plain: then a
+  // value without its characters is always written as it is.
+  static constexpr unsigned char kLineBreak = 1, kInSeparator = 2;
+  unsigned char kinds_[256] = {};
+  bool plainSeparator_ = false;
 };
 
 // Reads one line per row into a record.

@@ -1,4 +1,5 @@
 // CSV export and import of a record database through the file dialogs.
+#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ void ShowMessage(TWindow* parent, const char* text) {
 void ShowWaitCursor() { SetCursor(LoadCursor(0, IDC_WAIT)); }
 void ShowArrowCursor() { SetCursor(LoadCursor(0, IDC_ARROW)); }
 
+// Export lines are written in blocks of about this size.
+constexpr std::size_t kExportBlockBytes = 64 * 1024;
+
 }  // namespace
 
 std::int16_t TC_Stovik::Export(TWindow* parent, TS_DBImportExport* table) {
@@ -54,9 +58,34 @@ std::int16_t TC_Stovik::Export(TWindow* parent, TS_DBImportExport* table) {
   }
 
   ShowWaitCursor();
+  // The lines go out in blocks of many. When a block is cut short, the
+  // export ends as it would have with each line written on its own: the same
+  // bytes in the file, and the kernel on the live row behind the row whose
+  // line did not fit.
+  std::string lines;
+  std::vector<std::pair<std::size_t, std::int64_t>> ends;  // each line's end in lines, its row's start
+  auto writeLines = [&]() -> bool {
+    const std::size_t put = lines.empty() ? 0 : file.Write(lines.data(), lines.size());
+    const bool whole = put == lines.size();
+    if (!whole) {
+      const auto cut = std::find_if(ends.begin(), ends.end(), [put](const auto& end) { return end.first > put; });
+      file_.Seek(cut->second);
+      ReadCurrent();
+    }
+    lines.clear();
+    ends.clear();
+    return whole;
+  };
   std::int16_t written = 0;
-  for (auto code = IterStart(); code == kStovikRead && written == 0; code = MoveToNextRow())
-    written = file.RowOperation(kCsvFormat, row_);
+  for (auto code = IterStart(); code == kStovikRead && written == 0; code = MoveToNextRow()) {
+    written = file.AppendLine(kCsvFormat, row_, lines);
+    if (written == 0) ends.emplace_back(lines.size(), file_.Position());
+    if ((written != 0 || lines.size() >= kExportBlockBytes) && !writeLines()) written = 2;
+  }
+  if (written == 0 && !writeLines()) {
+    written = 2;
+    MoveToNextRow();
+  }
   ShowArrowCursor();
 
   std::int16_t answer = 0;
@@ -97,14 +126,22 @@ std::int16_t TC_Stovik::Import(TWindow* parent, TC_DbRowBase* row, TS_DBImportEx
   } else if (status == 0 || status == 2) {
     // The rows read replace the database (with a line cut off by the end of
     // the file, those before it). The previous file stays whole as the backup.
-    const std::int16_t replaced = ReplaceFile([&](TC_Stovik& fresh) {
-      for (std::size_t at = 0; at < bodies.size(); at += size) {
-        std::memcpy(row->Get(), bodies.data() + at, size);
-        row->SetDeleted(0);
-        if (fresh.Append(row) != 0) return false;
-      }
-      return true;
-    });
+    const std::int32_t isnBefore = row->Isn();
+    const std::int16_t replaced = ReplaceFile(
+        [&](TC_Stovik& fresh) {
+          for (std::size_t at = 0; at < bodies.size(); at += size) {
+            std::memcpy(row->Get(), bodies.data() + at, size);
+            row->SetDeleted(0);
+            if (fresh.Append(row) != 0) return false;
+          }
+          return true;
+        },
+        [&](std::int32_t failed) {
+          // The row as the append of line `failed` left it when it failed.
+          std::memcpy(row->Get(), bodies.data() + static_cast<std::size_t>(failed - 1) * size, size);
+          row->SetDeleted(0);
+          row->SetIsn(failed == 1 ? isnBefore : failed - 1);
+        });
     if (replaced == kStovikNotReplaced || replaced == kStovikNotUsable) {
       ShowMessage(parent, "Import failed");
       status = kStovikNotReplaced;

@@ -5,6 +5,8 @@
 //     v
 //   TC_Stovik ---- file header (11 bytes) | user header | row 1 | row 2 | ...
 //     |                                      row = ISN (4) | deleted (2) | body
+//     '- reads: a buffer of many rows (a scan past it: the file's pages mapped);
+//        writes: straight to the file, each before it returns, patching the buffer
 //     '- Consolidate / Import: new file beside it, then  file -> .bak, new -> file
 //     '- Open, tail torn by a crash: complete rows beside it, then  copy -> .bak, cut -> file
 #include "db/stovik.h"
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <unistd.h>
 
 #include "platform/kernel/bytes.h"
@@ -80,9 +83,22 @@ std::string UniqueTempName(const std::string& folder) {
   return {};
 }
 
+// Rows are read through a buffer of this many bytes (a few hundred rows of
+// the suite's record types), so that a scan costs a copy per row.
+constexpr std::size_t kReadBufferBytes = 64 * 1024;
+// A new file's rows are written in blocks of about this size.
+constexpr std::size_t kGatherBytes = 64 * 1024;
+
+// An entry as TextOfEntry gives it, without a copy.
+std::string_view ViewOfEntry(const char* entry, int width) {
+  if (entry == nullptr || width <= 0) return {};
+  const void* end = std::memchr(entry, 0, static_cast<std::size_t>(width));
+  return {entry, end ? static_cast<std::size_t>(static_cast<const char*>(end) - entry) : static_cast<std::size_t>(width)};
+}
+
 // Entries as NUL-terminated texts, each bounded by its own width.
 bool SameText(const TC_DbRowBase& a, const TC_DbRowBase& b, int n) {
-  return TextOfEntry(a.GetEntry(n), a.GetSizeOfEntry(n)) == TextOfEntry(b.GetEntry(n), b.GetSizeOfEntry(n));
+  return ViewOfEntry(a.GetEntry(n), a.GetSizeOfEntry(n)) == ViewOfEntry(b.GetEntry(n), b.GetSizeOfEntry(n));
 }
 
 }  // namespace
@@ -97,6 +113,7 @@ TC_Stovik::TC_Stovik(const std::string& directory, const std::string& name, TC_D
   hostPath_ = MapDosPath(path_);
   hostBackupPath_ = MapDosPath(backupPath_);
   rowBytes_.resize(kRowHeaderBytes + static_cast<std::size_t>(row_->GetSize()));
+  file_.SetReadBuffer(kReadBufferBytes);
 
   if (!file_.Open(hostPath_, TCDbFile::Mode::ReadWrite)) CreateNewFile();
   file_.Close();
@@ -263,6 +280,9 @@ std::int64_t TC_Stovik::RowStart(std::int32_t n) const {
 std::int16_t TC_Stovik::SetPosition(std::int32_t n) {
   onRow_ = false;
   if (!file_.IsOpen()) return kStovikPositionNoFile;
+  // A jump reads the file afresh (or its mapped pages, which are the file):
+  // only the rows of one pass share the copy in the buffer.
+  file_.DropReadBuffer();
   // There is no row 0: reading there would read the header as a row.
   if (n < 1) {
     file_.Seek(file_.Length());
@@ -279,11 +299,19 @@ std::int16_t TC_Stovik::ReadCurrent() {
   for (;;) {
     if (file_.IsAtEnd()) return kStovikEndOfFile;
     const std::int64_t start = file_.Position();
-    const std::size_t got = file_.Read(rowBytes_.data(), rowBytes);
+    // The row straight from the read buffer: the one copy is into the work row.
+    std::size_t got = 0;
+    const char* bytes = file_.Peek(rowBytes, got);
+    if (bytes != nullptr) {
+      file_.Seek(start + static_cast<std::int64_t>(got));
+    } else {
+      got = file_.Read(rowBytes_.data(), rowBytes);
+      bytes = rowBytes_.data();
+    }
     if (got < kRowHeaderBytes) return kStovikRowHeaderShort;
     if (got < rowBytes) return kStovikRecordShort;
-    readRowHeader(reinterpret_cast<const unsigned char*>(rowBytes_.data()), *row_);
-    std::memcpy(row_->Get(), rowBytes_.data() + kRowHeaderBytes, rowBytes - kRowHeaderBytes);
+    readRowHeader(reinterpret_cast<const unsigned char*>(bytes), *row_);
+    std::memcpy(row_->Get(), bytes + kRowHeaderBytes, rowBytes - kRowHeaderBytes);
     if (row_->Deleted() != 0) continue;
     file_.Seek(start);
     onRow_ = true;
@@ -346,8 +374,12 @@ std::int16_t TC_Stovik::WriteRowRecord() {
 }
 
 std::int16_t TC_Stovik::WriteRow() {
-  if (WriteRowHeader() != kStovikWritten) return kStovikRowNotWritten;
-  return WriteRowRecord() != kStovikWritten ? kStovikRowNotWritten : kStovikWritten;
+  if (!Writable()) return kStovikRowNotWritten;
+  // Header and body in one write: the same bytes as the two on their own.
+  writeRowHeader(reinterpret_cast<unsigned char*>(rowBytes_.data()), *row_);
+  std::memcpy(rowBytes_.data() + kRowHeaderBytes, row_->Get(), rowBytes_.size() - kRowHeaderBytes);
+  return file_.Write(rowBytes_.data(), rowBytes_.size()) == rowBytes_.size() ? kStovikWritten
+                                                                            : kStovikRowNotWritten;
 }
 
 std::int16_t TC_Stovik::UpdateFileHeader() {
@@ -374,6 +406,25 @@ std::int16_t TC_Stovik::Append(TC_DbRowBase* row) {
     row->SetIsn(previousIsn);
     return kStovikNotChanged;
   }
+  if (gathering_) {
+    if (failedAppend_ != 0) {  // a block before this row fell short
+      --header_.rows;
+      row->SetIsn(previousIsn);
+      return kStovikNotChanged;
+    }
+    if (gathered_.empty()) gatheredFrom_ = header_.rows;
+    const std::size_t at = gathered_.size();
+    gathered_.resize(at + static_cast<std::size_t>(RowLength()));
+    writeRowHeader(reinterpret_cast<unsigned char*>(gathered_.data() + at), *row_);
+    std::memcpy(gathered_.data() + at + kRowHeaderBytes, row_->Get(), static_cast<std::size_t>(row_->GetSize()));
+    if (gathered_.size() >= kGatherBytes && !WriteGathered()) {
+      row->SetIsn(previousIsn);
+      return kStovikNotChanged;
+    }
+    file_.Seek(RowStart(header_.rows));
+    onRow_ = true;
+    return kStovikChanged;
+  }
   const std::int64_t end = file_.Length();
   if (file_.Seek(end) && WriteRow() == kStovikWritten && UpdateFileHeader() == kStovikWritten) {
     file_.Seek(file_.Position() - RowLength());
@@ -386,6 +437,26 @@ std::int16_t TC_Stovik::Append(TC_DbRowBase* row) {
   row->SetIsn(previousIsn);
   if (!file_.Truncate(end) || UpdateFileHeader() != kStovikWritten) damaged_ = true;
   return kStovikNotChanged;
+}
+
+bool TC_Stovik::WriteGathered() {
+  if (failedAppend_ != 0) return false;
+  if (gathered_.empty()) return true;
+  const std::size_t put =
+      file_.Seek(RowStart(gatheredFrom_)) ? file_.Write(gathered_.data(), gathered_.size()) : 0;
+  if (put == gathered_.size() && UpdateFileHeader() == kStovikWritten) {
+    gathered_.clear();
+    return true;
+  }
+  // Row by row, the append of this row would have failed (a short header
+  // write, the first of the block's); its work row would hold it.
+  const std::size_t failed = put == gathered_.size() ? 0 : put / static_cast<std::size_t>(RowLength());
+  failedAppend_ = gatheredFrom_ + static_cast<std::int32_t>(failed);
+  const char* bytes = gathered_.data() + failed * static_cast<std::size_t>(RowLength());
+  readRowHeader(reinterpret_cast<const unsigned char*>(bytes), *row_);
+  std::memcpy(row_->Get(), bytes + kRowHeaderBytes, static_cast<std::size_t>(row_->GetSize()));
+  gathered_.clear();
+  return false;
 }
 
 std::int16_t TC_Stovik::DeleteCurrent() {
@@ -422,6 +493,57 @@ std::int16_t TC_Stovik::Write(TC_DbRowBase* row) {
   return written ? kStovikChanged : kStovikNotChanged;
 }
 
+template <class Match>
+std::int16_t TC_Stovik::ScanLive(const Match& match) {
+  SetPosition(1);
+  const std::size_t rowBytes = rowBytes_.size();
+  std::int64_t last = -1;  // the start of the last whole row read
+  while (!file_.IsAtEnd()) {
+    const std::int64_t start = file_.Position();
+    std::size_t got = 0;
+    const char* bytes = file_.Peek(rowBytes, got);
+    if (bytes != nullptr) {
+      file_.Seek(start + static_cast<std::int64_t>(got));
+    } else {
+      got = file_.Read(rowBytes_.data(), rowBytes);
+      bytes = rowBytes_.data();
+    }
+    if (got < rowBytes) break;  // a short row ends the reads
+    last = start;
+    if (readU16(reinterpret_cast<const unsigned char*>(bytes) + 4) == 0 && match(bytes + kRowHeaderBytes)) {
+      readRowHeader(reinterpret_cast<const unsigned char*>(bytes), *row_);
+      std::memcpy(row_->Get(), bytes + kRowHeaderBytes, rowBytes - kRowHeaderBytes);
+      file_.Seek(start);
+      onRow_ = true;
+      return kStovikFound;
+    }
+  }
+  // None: the work row holds the last row read, as after the reads one by one.
+  if (last >= 0) {
+    const std::int64_t end = file_.Position();
+    file_.Seek(last);
+    if (file_.Read(rowBytes_.data(), rowBytes) == rowBytes) {
+      readRowHeader(reinterpret_cast<const unsigned char*>(rowBytes_.data()), *row_);
+      std::memcpy(row_->Get(), rowBytes_.data() + kRowHeaderBytes, rowBytes - kRowHeaderBytes);
+    }
+    file_.Seek(end);
+  }
+  return kStovikNoneFound;
+}
+
+bool TC_Stovik::EntryInBody(int n, std::size_t& offset, std::size_t& width) const {
+  // Record types lay their entries out at fixed places in the body.
+  const auto body = reinterpret_cast<std::uintptr_t>(row_->Get());
+  const auto entry = reinterpret_cast<std::uintptr_t>(row_->GetEntry(n));
+  const int size = row_->GetSizeOfEntry(n);
+  if (row_->GetEntry(n) == nullptr || size <= 0 || entry < body ||
+      entry - body + static_cast<std::size_t>(size) > rowBytes_.size() - kRowHeaderBytes)
+    return false;
+  offset = entry - body;
+  width = static_cast<std::size_t>(size);
+  return true;
+}
+
 std::int16_t TC_Stovik::Find(TC_DbRowBase* row, int n) {
   if (!file_.IsOpen()) return kStovikNoFile;
   if (row == nullptr) return kStovikBadRow;
@@ -430,6 +552,11 @@ std::int16_t TC_Stovik::Find(TC_DbRowBase* row, int n) {
   const char* entry = row_->GetEntry(n);
   if (size <= 0 || key == nullptr || entry == nullptr || row_->GetSizeOfEntry(n) != size)
     return kStovikBadRow;
+  std::size_t offset = 0, width = 0;
+  if (row != row_ && EntryInBody(n, offset, width)) {
+    const std::string wanted(key, width);
+    return ScanLive([&](const char* body) { return std::memcmp(wanted.data(), body + offset, width) == 0; });
+  }
   for (auto code = IterStart(); code == kStovikRead; code = MoveToNextRow())
     if (std::memcmp(key, entry, static_cast<std::size_t>(size)) == 0) return kStovikFound;
   return kStovikNoneFound;
@@ -438,6 +565,13 @@ std::int16_t TC_Stovik::Find(TC_DbRowBase* row, int n) {
 std::int16_t TC_Stovik::FindString(TC_DbRowBase* row, int n) {
   if (!file_.IsOpen()) return kStovikNoFile;
   if (row == nullptr || row->GetEntry(n) == nullptr) return kStovikBadRow;
+  std::size_t offset = 0, width = 0;
+  // The key's own row is overwritten by every read.
+  if (row != row_ && EntryInBody(n, offset, width)) {
+    const std::string key(ViewOfEntry(row->GetEntry(n), row->GetSizeOfEntry(n)));
+    return ScanLive(
+        [&](const char* body) { return ViewOfEntry(body + offset, static_cast<int>(width)) == key; });
+  }
   for (auto code = IterStart(); code == kStovikRead; code = MoveToNextRow())
     if (SameText(*row, *row_, n)) return kStovikFound;
   return kStovikNoneFound;
@@ -447,6 +581,28 @@ std::int16_t TC_Stovik::MoveToRow(TC_DbRowBase* row) {
   if (!file_.IsOpen()) return kStovikNoFile;
   if (row == nullptr) return kStovikBadRow;
   const int entries = row->GetNumberOfEntries();
+  struct Wanted {
+    std::string text;
+    std::size_t offset, width;  // width 0: an entry the work row has not, read as empty
+  };
+  std::vector<Wanted> wanted;
+  bool inBody = row != row_;
+  for (int n = 0; n < entries && inBody; ++n) {
+    Wanted w{std::string(ViewOfEntry(row->GetEntry(n), row->GetSizeOfEntry(n))), 0, 0};
+    if (!EntryInBody(n, w.offset, w.width)) {
+      inBody = row_->GetEntry(n) == nullptr || row_->GetSizeOfEntry(n) <= 0;
+      w.width = 0;
+    }
+    wanted.push_back(std::move(w));
+  }
+  if (inBody) {
+    return ScanLive([&](const char* body) {
+      for (const Wanted& w : wanted)
+        if ((w.width == 0 ? std::string_view() : ViewOfEntry(body + w.offset, static_cast<int>(w.width))) != w.text)
+          return false;
+      return true;
+    });
+  }
   for (auto code = IterStart(); code == kStovikRead; code = MoveToNextRow()) {
     int n = 0;
     while (n < entries && SameText(*row, *row_, n)) ++n;
@@ -463,12 +619,21 @@ std::int16_t TC_Stovik::Compare(std::int32_t a, std::int32_t b, int n) {
 }
 
 std::int16_t TC_Stovik::Consolidate() {
-  return ReplaceFile([this](TC_Stovik& fresh) {
-    for (auto code = IterStart(); code != kStovikEndOfFile; code = MoveToNextRow()) {
-      if (code != kStovikRead || fresh.Append(row_) != kStovikChanged) return false;
-    }
-    return true;
-  });
+  std::vector<std::int64_t> starts;  // of the rows appended, in this file
+  return ReplaceFile(
+      [&](TC_Stovik& fresh) {
+        for (auto code = IterStart(); code != kStovikEndOfFile; code = MoveToNextRow()) {
+          if (code != kStovikRead) return false;
+          starts.push_back(file_.Position());
+          if (fresh.Append(row_) != kStovikChanged) return false;
+        }
+        return true;
+      },
+      [&](std::int32_t failed) {
+        // On that row, holding it with its own ISN.
+        file_.Seek(starts[static_cast<std::size_t>(failed - 1)]);
+        ReadCurrent();
+      });
 }
 
 std::int16_t TC_Stovik::Clear() {
@@ -477,7 +642,8 @@ std::int16_t TC_Stovik::Clear() {
   return Consolidate();
 }
 
-std::int16_t TC_Stovik::ReplaceFile(const std::function<bool(TC_Stovik& fresh)>& fill) {
+std::int16_t TC_Stovik::ReplaceFile(const std::function<bool(TC_Stovik& fresh)>& fill,
+                                    const std::function<void(std::int32_t failed)>& undo) {
   // A missing, foreign or damaged file is left alone: replacing it would
   // also push the previous backup out.
   if (!Writable()) return kStovikNotUsable;
@@ -495,8 +661,15 @@ std::int16_t TC_Stovik::ReplaceFile(const std::function<bool(TC_Stovik& fresh)>&
   };
   if (!fresh->Writable() || fresh->GetNumberOfRows() != 0) return giveUp();
 
-  // 3. The rows.
-  if (!fill(*fresh)) return giveUp();
+  // 3. The rows. A block that fell short ends the fill where that row's
+  // own append would have ended it.
+  fresh->gathering_ = true;
+  const bool filled = fill(*fresh);
+  if (!fresh->WriteGathered()) {
+    undo(fresh->failedAppend_);
+    return giveUp();
+  }
+  if (!filled) return giveUp();
 
   // 4-5. The previous backup goes; this file becomes the backup.
   ::unlink(hostBackupPath_.c_str());

@@ -182,8 +182,21 @@ class TC_Stovik {
   // kStovikRead when the file now agrees with its header.
   std::int16_t RepairTornTail();
   // Writes a new file beside this one with fill, then puts it in place and
-  // keeps this file as the backup. Answers as Consolidate.
-  std::int16_t ReplaceFile(const std::function<bool(TC_Stovik& fresh)>& fill);
+  // keeps this file as the backup. Answers as Consolidate. The new file's
+  // rows reach it in blocks; when one falls short, undo is told the ISN of
+  // the first row that did not, and puts back what fill's append of that row
+  // would have left behind when it failed.
+  std::int16_t ReplaceFile(const std::function<bool(TC_Stovik& fresh)>& fill,
+                           const std::function<void(std::int32_t failed)>& undo);
+  // From row 1 on, as IterStart and MoveToNextRow go, but each row looked at
+  // where the read buffer holds it: the first live row whose body match
+  // takes. Leaves the position, the work row and onRow_ as those reads do.
+  template <class Match>
+  std::int16_t ScanLive(const Match& match);
+  // Where entry n lies in the work row's body, when it lies inside it.
+  bool EntryInBody(int n, std::size_t& offset, std::size_t& width) const;
+  // The gathered rows of a new file, behind its rows; then its header.
+  bool WriteGathered();
 
   std::string directory_;
   std::string fileName_;
@@ -206,4 +219,11 @@ class TC_Stovik {
   // put it there); DeleteCurrent needs it.
   bool onRow_ = false;
   std::vector<char> rowBytes_;
+
+  // A new file that ReplaceFile fills, read by nobody until it is complete:
+  // appended rows are gathered here and written in blocks.
+  bool gathering_ = false;
+  std::vector<char> gathered_;
+  std::int32_t gatheredFrom_ = 0;  // the ISN of the first gathered row
+  std::int32_t failedAppend_ = 0;  // the first gathered row that did not reach the file
 };

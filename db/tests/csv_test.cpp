@@ -466,3 +466,82 @@ TEST(DirectorSaver, RestoreOfAFolderThatIsGoneAnswersZero) {
 }
 
 }  // namespace
+
+namespace {
+
+// A database of many rows (far more than one block of writes), every third
+// of them deleted.
+class LongFileTest : public CsvTest {
+ protected:
+  static constexpr int kRows = 6000;
+  static constexpr std::int64_t kRowBytes = 22;
+
+  std::unique_ptr<TC_Stovik> LongDatabase() {
+    auto db = std::make_unique<TC_Stovik>("", "test.db", &work, &compare, nullptr);
+    for (int n = 1; n <= kRows; ++n) {
+      TestRow row("R" + std::to_string(n), std::to_string(100000 + n), n % 2);
+      EXPECT_EQ(db->Append(&row), 0);
+    }
+    for (int n = 3; n <= kRows; n += 3) {
+      EXPECT_EQ(db->ReadIsn(n), 0);
+      EXPECT_EQ(db->DeleteCurrent(), 0);
+    }
+    return db;
+  }
+  // The ISN of the live row that comes `index` (from 0) in file order.
+  static int LiveIsn(int index) { return index / 2 * 3 + index % 2 + 1; }
+};
+
+TEST_F(LongFileTest, AWriteThatFallsShortDeepInsideEndsWhereThatRowsOwnWriteWouldHave) {
+  auto db = LongDatabase();
+  Choose("all.csv");
+  ASSERT_EQ(Export(*db), 0);
+  const auto all = ReadBytes(Work() + "/all.csv");
+  const int live = kRows - kRows / 3;
+
+  for (const int cut : {0, 1, 2, 1500, 2345, live - 1}) {
+    SCOPED_TRACE(cut);
+    // Export: the file holds everything up to the limit, inside the line of
+    // the live row `cut`; the kernel stands on the live row behind it.
+    std::size_t limit = 0;
+    for (int line = 0; line < cut; ++line) limit = static_cast<std::size_t>(
+        std::search(all.begin() + static_cast<std::ptrdiff_t>(limit), all.end(), "\r\n", "\r\n" + 2) - all.begin() + 2);
+    limit += 3;
+    Choose("cut.csv");
+    {
+      FileSizeLimit size(limit);
+      EXPECT_EQ(Export(*db), 3);
+    }
+    const auto written = ReadBytes(Work() + "/cut.csv");
+    ASSERT_EQ(written.size(), limit);
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), all.begin()));
+    // Behind the last live row: the deleted last row, as the last one read.
+    EXPECT_EQ(db->GetCurrentIsn(), cut + 1 < live ? LiveIsn(cut + 1) : -1);
+
+    // Consolidation: the new file takes `cut` rows; the kernel stands on the
+    // row that did not fit, holding it with its own ISN.
+    {
+      FileSizeLimit size(static_cast<rlim_t>(11 + cut * kRowBytes + kRowBytes / 2));
+      EXPECT_EQ(db->Consolidate(), kStovikNotReplaced);
+    }
+    EXPECT_EQ(db->GetCurrentIsn(), LiveIsn(cut));
+    EXPECT_EQ(work.Name(), "R" + std::to_string(LiveIsn(cut)));
+    EXPECT_EQ(db->MoveToNextRow(), cut + 1 < live ? kStovikRead : kStovikEndOfFile);
+    if (cut + 1 < live) {
+      EXPECT_EQ(db->GetCurrentIsn(), LiveIsn(cut + 1));
+    }
+
+    // Import: the row handed in holds the line that did not fit, with the
+    // ISN of the line before.
+    Choose("all.csv");
+    {
+      FileSizeLimit size(static_cast<rlim_t>(11 + cut * kRowBytes + kRowBytes / 2));
+      EXPECT_EQ(Import(*db), kStovikNotReplaced);
+    }
+    EXPECT_EQ(lastImportIsn, cut == 0 ? -1 : cut);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"all.csv", "cut.csv", "test.db"}));
+  }
+  EXPECT_EQ(static_cast<int>(LiveNames(*db).size()), live);
+}
+
+}  // namespace

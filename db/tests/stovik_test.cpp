@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <unistd.h>
 
 #include "db/stovik.h"
 #include "dbtest.h"
@@ -683,6 +684,31 @@ TEST_F(StovikTest, NewFileStoresTheUserHeader) {
     EXPECT_EQ(db.Append(&anna), 0);
   }
   EXPECT_EQ(FileBytes(), Fixture("user-header.db"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StovikTest, AFileCutShortBehindTheKernelsBackAfterALongScanReadsShortAndNeverCrashes) {
+  auto db = Open();
+  constexpr int kRows = 12000;  // far past the read buffer: the scan sees mapped pages
+  for (int n = 1; n <= kRows; ++n) {
+    TestRow row("R" + std::to_string(n), "1", 0);
+    ASSERT_EQ(db->Append(&row), 0);
+  }
+  int read = 0;
+  for (auto code = db->ReadIsn(1); code == kStovikRead; code = db->MoveToNextRow()) ++read;
+  EXPECT_EQ(read, kRows);
+
+  // Another program leaves four rows and a half.
+  ASSERT_EQ(::truncate(Host("test.db").c_str(), 11 + 4 * 22 + 11), 0);
+  EXPECT_EQ(db->ReadIsn(1), kStovikRead);
+  EXPECT_EQ(db->ReadIsn(5), kStovikRecordShort);
+  EXPECT_EQ(db->ReadIsn(kRows - 1), kStovikRowHeaderShort);
+  TestRow key("R9999", "", 0);
+  EXPECT_EQ(db->FindString(&key, 0), kStovikNoneFound);
+  EXPECT_EQ(work.Name(), "R4");  // the last whole row read
 }
 
 }  // namespace
