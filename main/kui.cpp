@@ -1,6 +1,7 @@
 // The controller: construction, window set-up in its fixed order, the close test, clean-up, and its service messages.
 #include "main/kui.h"
 
+#include "calllog/callnote.h"
 #include "calllog/dblogfile.h"
 #include "handset/davudview.h"
 #include "jobs/rotamager.h"
@@ -8,6 +9,7 @@
 #include "main/intro.h"
 #include "main/messages.h"
 #include "main/tlorbel.h"
+#include "main/waveint.h"
 #include "numbers/userprofile.h"
 #include "phonebook/pbookdb.h"
 #include "platform/kernel/kernel.h"
@@ -20,6 +22,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 
 int NumberOfRings = 6;
 TC_Zorbal* KuiTrace = nullptr;
@@ -54,6 +57,11 @@ DEFINE_RESPONSE_TABLE1(TCKUI, TC_Kabloer)
   EV_MESSAGE(UM_ORBELSHOWRECORD, UmOrbelShowRecord),
   EV_MESSAGE(UM_RUNSETUP, UmRunSetup),
   EV_REGISTERED("DialMessageString", RmDialMessageString),
+  EV_REGISTERED("RmOrbelDial", RmOrbelDial),
+  EV_REGISTERED("RmExternalDialRequest", RmExternalDialRequest),
+  EV_REGISTERED("RhxDeActivated", RmRhxDeActivated),
+  EV_REGISTERED("RhxActivated", RmRhxActivated),
+  EV_REGISTERED("RhxClosed", RmRhxClosed),
 END_RESPONSE_TABLE;
 
 // --- Construction --------------------------------------------------------------------
@@ -71,6 +79,7 @@ TCKUI::TCKUI(TModule* module) : TC_Kabloer("KUI", module) {
   LoadLastNumber();
   profile_ = std::make_unique<TCUserProfile>();
   profile_->ReadFromIni(kIni);
+  notes_ = std::make_unique<TCMemloManager>(this);
 }
 
 TCKUI::~TCKUI() {
@@ -181,8 +190,9 @@ void TCKUI::SetupWindow() {
   Step("setup: handset");
 
   profile_->ReadFromIni(kIni);
-  // The call-progress monitor's readiness test always succeeds; the monitor
-  // itself belongs to the call flow.
+  rhxWindow_ = 0;
+  monitor_ = std::make_unique<TCWaveInt>(this, this);
+  if (!monitor_->IsReady()) ErrorStep(IDS_NOSOUND);
 
   Step("setup: line");
   RegisterMe();
@@ -320,7 +330,10 @@ void TCKUI::CleanupWindow() {
   Step("cleanup: telva.lpn");
   SaveLastNumber();
 
-  // No voice-mail program is known to this program yet (rhxWindow stays 0).
+  if (rhxWindow_) {
+    Step("cleanup: voice mail");
+    ::SendMessage(rhxWindow_, RegisterWindowMessage("RhxClose"), 0, 0);
+  }
   Step("cleanup: hook on");
   if (!lineHeld_) Open();
   HookOn();
@@ -343,11 +356,18 @@ void TCKUI::CleanupWindow() {
   Close();
 
   Step("cleanup: objects");
+  monitor_.reset();
+  for (TWindow** view : {&logWindow_, &bookWindow_, &queueWindow_}) {
+    delete *view;
+    *view = nullptr;
+  }
   if (scheduler_) {
     scheduler_->Destroy();
     delete scheduler_;
     scheduler_ = nullptr;
   }
+  // Pending call notes are finished while the call log can still take them.
+  notes_.reset();
   panels_.clear();
   panelsMade_ = false;
   profile_.reset();
@@ -385,9 +405,25 @@ LRESULT TCKUI::UmCloseApp(WPARAM, LPARAM) {
 
 LRESULT TCKUI::UmChildDestroyed(WPARAM, LPARAM l) {
   auto* object = reinterpret_cast<TWindow*>(l);
-  if (object && object == handset_) {
+  if (!object) return 0;
+  if (object == handset_) {
     delete handset_;
     handset_ = nullptr;
+    return 0;
+  }
+  for (TWindow** view : {&logWindow_, &bookWindow_, &queueWindow_}) {
+    if (*view == object) {
+      delete *view;
+      *view = nullptr;
+      return 0;
+    }
+  }
+  if (notes_ && notes_->MemloReady(l) == 1) return 0;
+  for (TSZestra& entry : panels_) {
+    if (entry.panel == object) {
+      delete entry.panel;
+      entry.panel = nullptr;
+    }
   }
   return 0;
 }
@@ -404,21 +440,12 @@ LRESULT TCKUI::UmUpdateFunKeys(WPARAM, LPARAM l) {
   return 0;
 }
 
-LRESULT TCKUI::UmHandyCommand(WPARAM code, LPARAM) {
-  if (code == HC_NOP) return 0;
-  char name[32];
-  std::snprintf(name, sizeof name, "UM_HANDYCOMMAND %u", static_cast<unsigned>(code));
-  return NotServed(name, 0);
-}
 
 LRESULT TCKUI::UmGetLineStatus(WPARAM, LPARAM) {
   Step("UmGetLineStatus obsolete");
   return 0;
 }
 
-LRESULT TCKUI::UmPutLineStatus(WPARAM, LPARAM) { return NotServed("UM_PUTLINESTATUS", 2); }
-LRESULT TCKUI::UmLineAlloc(WPARAM, LPARAM) { return NotServed("UM_LINEALLOC", 2); }
-LRESULT TCKUI::UmJobDial(WPARAM, LPARAM) { return NotServed("UM_JOBDIAL", 2); }
 
 LRESULT TCKUI::UmGetQueueDialog(WPARAM w, LPARAM l) {
   // No calling-queue window is open in this program yet.
@@ -427,8 +454,6 @@ LRESULT TCKUI::UmGetQueueDialog(WPARAM w, LPARAM l) {
   return 2;
 }
 
-LRESULT TCKUI::UmLogCall(WPARAM, LPARAM) { return NotServed("UM_LOGCALL", 2); }
-LRESULT TCKUI::UmAppendLogRow(WPARAM, LPARAM) { return NotServed("UM_APPENDLOGROW", 0); }
 
 LRESULT TCKUI::UmGetDialString(WPARAM, LPARAM) {
   Step("UmGetDialString  now obsolete");
@@ -447,8 +472,6 @@ LRESULT TCKUI::UmGetUserProfile(WPARAM, LPARAM l) {
   return 1;
 }
 
-// No voice-mail program holds the line in this program yet.
-LRESULT TCKUI::UmGetRhxState(WPARAM, LPARAM) { return 2; }
 
 LRESULT TCKUI::UmDisplayStatus(WPARAM jobs, LPARAM) {
   if (handset_) handset_->DisplayStatus(KS_JOBSWAITING, jobs != 0 ? 1 : 0);
@@ -482,4 +505,88 @@ LRESULT TCKUI::UmRunSetup(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT TCKUI::RmDialMessageString(WPARAM, LPARAM) { return NotServed("DialMessageString", 0); }
+
+
+// --- Views ----------------------------------------------------------------------------
+
+namespace {
+
+std::map<int, TCKUI::TCViewMaker>& ViewMakers() {
+  static std::map<int, TCKUI::TCViewMaker> makers;
+  return makers;
+}
+
+}  // namespace
+
+void TCKUI::SetViewMaker(int command, TCViewMaker maker) {
+  if (maker) ViewMakers()[command] = std::move(maker);
+  else ViewMakers().erase(command);
+}
+
+TWindow* TCKUI::View(int command) const {
+  switch (command) {
+    case HC_LOG: return logWindow_;
+    case HC_PBOOK: return bookWindow_;
+    case HC_QUEUE: return queueWindow_;
+    default: return nullptr;
+  }
+}
+
+void TCKUI::OpenView(int command) {
+  TWindow** slot = command == HC_LOG ? &logWindow_ : command == HC_PBOOK ? &bookWindow_ : &queueWindow_;
+  if (*slot && (*slot)->HWindow) {
+    ShowWindow((*slot)->HWindow, SW_SHOWNORMAL);
+    SetActiveWindow((*slot)->HWindow);
+    return;
+  }
+  auto maker = ViewMakers().find(command);
+  TWindow* view = maker != ViewMakers().end() ? maker->second(*this) : nullptr;
+  if (!view) {
+    // A view that cannot be created leaves its pointer null; the next command tries again.
+    if (trace_) trace_->Printf("view %i cannot be created", command);
+    return;
+  }
+  *slot = view;
+  if (!view->Create()) {
+    delete view;
+    *slot = nullptr;
+    return;
+  }
+  view->Show(SW_SHOW);
+}
+
+LRESULT TCKUI::CmFunKeys() {
+  // The category dialog comes with the quick-dial panels.
+  return NotServed("UM_HANDYCOMMAND 2", 0);
+}
+
+// --- Voice mail -----------------------------------------------------------------------
+
+void TCKUI::CmVoiceMail() { NotServed("UM_HANDYCOMMAND 6", 0); }
+
+LRESULT TCKUI::RmRhxDeActivated(WPARAM, LPARAM l) {
+  lineHeld_ = 0;
+  Close();
+  rhxPassive_ = 0;
+  rhxWindow_ = static_cast<HWND>(LOWORD(l));
+  if (handset_) handset_->DisplayRhxActiveButton(1);
+  return 0;
+}
+
+LRESULT TCKUI::RmRhxActivated(WPARAM, LPARAM) {
+  rhxPassive_ = 1;
+  if (handset_) handset_->DisplayRhxActiveButton(0);
+  return 0;
+}
+
+LRESULT TCKUI::RmRhxClosed(WPARAM, LPARAM) {
+  rhxWindow_ = 0;
+  rhxPassive_ = 1;
+  return 0;
+}
+
+LRESULT TCKUI::UmGetRhxState(WPARAM, LPARAM) {
+  static INT16 state = 0;
+  if (rhxWindow_) ::SendMessage(rhxWindow_, RegisterWindowMessage("RhxGetState"), 0, reinterpret_cast<LPARAM>(&state));
+  return state == 2 ? 1 : 2;
+}
