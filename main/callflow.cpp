@@ -443,7 +443,7 @@ LRESULT TCKUI::CmStop() {
   if (recording_ && GetHookState() == DV_OFFHOOK) return monitor_->StopPlaying();
   Lamp(KS_RECORDING, 0);
   recording_ = 0;
-  return monitor_->StopRecording();
+  return OpenedAround([this] { return monitor_->StopRecording(); });
 }
 
 // --- Line states -------------------------------------------------------------------
@@ -639,8 +639,10 @@ void TCKUI::CallEnd() {
   // An unrecorded call's note names no file (its "undef.wav" goes).
   if (notes_) notes_->SetWavefileName(recording_ && monitor_ ? monitor_->GetFileName().c_str() : "");
   if (monitor_) {
-    monitor_->PauseRecording(1);
-    monitor_->StopRecording();
+    // Opened around: an answer from the handset has given its line back,
+    // and the line layer takes the stop only from the line's owner.
+    OpenedAround([this] { return monitor_->PauseRecording(1); });
+    OpenedAround([this] { return monitor_->StopRecording(); });
   }
   // The recording belonged to this call: no later record is to name its file.
   recording_ = 0;
