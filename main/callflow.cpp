@@ -587,6 +587,8 @@ void TCKUI::cbIccRingStopped(int offHook) {
   if (offHook == 0) incomingCall_ = 0;
   if (handset_) handset_->DisplayClear();
   std::string who = callerInBook_ ? caller_.Name : caller_.GetDialString(profile_.get());
+  // The dial form of a number without an outside-line prefix begins with a blank.
+  who.erase(0, who.find_first_not_of(' ') == std::string::npos ? who.size() : who.find_first_not_of(' '));
   const int hook = GetHookState();
   UINT kind = 0;
   if (hook == DV_ONHOOK) kind = IDS_UNHANDLED;
