@@ -26,6 +26,8 @@ constexpr int kLine1 = 103;
 constexpr int kLine2 = 104;
 constexpr int kHookOffButton = 135;
 constexpr int kHookOnButton = 136;
+constexpr int kRecordButton = 122;
+constexpr int kRecordLamp = 1508;
 
 class CallTest : public KyoTest {
  protected:
@@ -166,6 +168,55 @@ TEST_F(CallTest, ACallThatIsNeverAnsweredLeavesNoRecordAfterTheRingsRunOut) {
   EXPECT_EQ(Note(), 0);
   EXPECT_TRUE(Log().empty());
   EXPECT_EQ(Controller()->Line()->GetCurrentDialJob(), nullptr);
+}
+
+TEST_F(CallTest, ARecordedCallNamesItsWaveFileInTheLogAndTheFilePlaysBack) {
+  StartKyo();
+  ASSERT_NE(Controller(), nullptr);
+  TypeNumberAndLift("0891234");
+  HWND selbusy = SelBusy();
+  ASSERT_NE(selbusy, 0);
+  desk.Click(GetDlgItem(selbusy, CM_SELBUSYANSWERED));
+  desk.RunUntilIdle();
+  ASSERT_NE(Note(), 0);
+  desk.Press(Handset(), kRecordButton);
+  desk.RunUntilIdle();
+  EXPECT_EQ(Controller()->Recording(), 1);
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(Handset(), kRecordLamp)));
+  desk.Advance(3000);
+  desk.Press(Note(), IDOK);
+  desk.Press(Handset(), kHookOnButton);
+  desk.RunUntilIdle();
+  if (Notification()) desk.Press(Notification(), TC_DialNotifyDlg::IDC_FORGET);
+  desk.RunUntilIdle();
+  desk.Advance(3000);
+  EXPECT_EQ(Controller()->Recording(), 0);
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(Handset(), kRecordLamp)));
+  std::vector<TC_LogFileRow> log = Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(Entry(log[0], TC_LogFileRow::kMsgFile), "AAAAAAA!.WAV");
+  std::string wave = desk.ReadFile(desk.SuiteDir() + "/AAAAAAA!.WAV");
+  ASSERT_GT(wave.size(), 44u);
+  EXPECT_EQ(wave.substr(0, 4), "RIFF");
+
+  // The call log's replay request plays it; stop ends the playback.
+  struct {
+    char file[20];
+    void* callback;
+  } request{"AAAAAAA!.WAV", nullptr};
+  LRESULT played = -1, stopped = -1;
+  desk.RunInTask([&] { played = SendMessage(Controller()->HWindow, UM_HANDYCOMMAND, HC_PLAYWAVE, reinterpret_cast<LPARAM>(&request)); });
+  EXPECT_EQ(played, 0);
+  desk.RunInTask([&] { stopped = SendMessage(Controller()->HWindow, UM_HANDYCOMMAND, HC_STOPWAVE, 0); });
+  EXPECT_EQ(stopped, 0);
+  desk.Advance(3000);
+  // A file that is not there: the reader's answer, nothing plays.
+  struct {
+    char file[20];
+    void* callback;
+  } missing{"NOTTHERE.WAV", nullptr};
+  desk.RunInTask([&] { played = SendMessage(Controller()->HWindow, UM_HANDYCOMMAND, HC_PLAYWAVE, reinterpret_cast<LPARAM>(&missing)); });
+  EXPECT_EQ(played, 255);
 }
 
 }  // namespace
