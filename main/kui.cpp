@@ -448,10 +448,9 @@ LRESULT TCKUI::UmGetLineStatus(WPARAM, LPARAM) {
 
 
 LRESULT TCKUI::UmGetQueueDialog(WPARAM w, LPARAM l) {
-  // No calling-queue window is open in this program yet.
   if (w == 1 && l) *reinterpret_cast<WORD*>(l) = UM_UPDATELISTBOX;
-  if (w == 2 && l) *reinterpret_cast<TWindow**>(l) = nullptr;
-  return 2;
+  if (w == 2 && l) *reinterpret_cast<TWindow**>(l) = queueWindow_;
+  return queueWindow_ ? 1 : 2;
 }
 
 
@@ -485,10 +484,41 @@ LRESULT TCKUI::UmHandyNotify(WPARAM enable, LPARAM) {
 
 LRESULT TCKUI::UmAddToPhoneBook(WPARAM, LPARAM l) {
   if (!l) return 1;
-  return NotServed("UM_ADDTOPHONEBOOK", 0);
+  const auto& row = *reinterpret_cast<const TC_LogFileRow*>(l);
+  TCPhoneNumber number(row.GetEntry(TC_LogFileRow::kCountryCode), row.GetEntry(TC_LogFileRow::kAreaCode),
+                       row.GetEntry(TC_LogFileRow::kPhone), static_cast<int>(row.InternalFlag()), 0);
+  number.Name = row.GetEntry(TC_LogFileRow::kName);
+  if (!bookDb_) return 0;
+  TCPhoneNumber found;
+  bookDb_->DbOpen();
+  TETOFIND result = bookDb_->Find(1, number, TF_NAMEANDNUMBER, found);
+  if (result == TF_NOMATCH) result = bookDb_->Find(1, number, TF_NAMEORNUMBER, found);
+  bookDb_->DbClose();
+  switch (result) {
+    case TF_NUMBER:
+    case TF_NAME:
+      if (AddOrMerge()) AddOrMerge()(*this, found, number, result);
+      else Step("UM_ADDTOPHONEBOOK: the add-or-merge dialog cannot be created");
+      break;
+    case TF_NOMATCH: {
+      // Not in the book: added without asking.
+      bookDb_->DbOpen();
+      int inserted = bookDb_->DbInsert(number);
+      bookDb_->DbClose();
+      if (inserted != 0 && trace_) trace_->Printf("pbook.db: %s not added (%i)", number.GetWholeNumber().c_str(), inserted);
+      if (bookAppended_) bookAppended_(number);
+      break;
+    }
+    default: break;  // already there
+  }
+  return 0;
 }
 
-LRESULT TCKUI::UmStopPowerDial(WPARAM, LPARAM) { return NotServed("UM_STOPPOWERDIAL", 0); }
+LRESULT TCKUI::UmStopPowerDial(WPARAM flag, LPARAM) {
+  OpenView(HC_QUEUE);
+  if (queueWindow_ && StopPowerDial()) StopPowerDial()(*queueWindow_, flag);
+  return 0;
+}
 
 LRESULT TCKUI::UmOrbelShowRecord(WPARAM, LPARAM l) {
   char file[255];
@@ -532,6 +562,16 @@ TWindow* TCKUI::View(int command) const {
   }
 }
 
+TCKUI::TCAddOrMerge& TCKUI::AddOrMerge() {
+  static TCAddOrMerge dialog;
+  return dialog;
+}
+
+TCKUI::TCStopPowerDial& TCKUI::StopPowerDial() {
+  static TCStopPowerDial stop;
+  return stop;
+}
+
 void TCKUI::OpenView(int command) {
   TWindow** slot = command == HC_LOG ? &logWindow_ : command == HC_PBOOK ? &bookWindow_ : &queueWindow_;
   if (*slot && (*slot)->HWindow) {
@@ -552,7 +592,52 @@ void TCKUI::OpenView(int command) {
     *slot = nullptr;
     return;
   }
+  PlaceView(command, view);
   view->Show(SW_SHOW);
+}
+
+// Below the handset when the view fits there, else beside another open view,
+// else at its fixed place; applied only when it stays on the desktop.
+void TCKUI::PlaceView(int command, TWindow* view) {
+  struct TRule {
+    int offset;
+    int firstAnchor, firstD;
+    int secondAnchor, secondD;
+    POINT fallback;
+  };
+  static const std::map<int, TRule> kRules = {
+      {HC_PBOOK, {0, HC_LOG, -50, HC_QUEUE, -25, {0, 100}}},
+      {HC_LOG, {50, HC_PBOOK, 50, HC_QUEUE, 25, {50, 150}}},
+      {HC_QUEUE, {25, HC_PBOOK, 25, HC_LOG, -25, {25, 125}}},
+  };
+  auto rule = kRules.find(command);
+  if (rule == kRules.end() || !view->HWindow) return;
+  const TRule& r = rule->second;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(view->HWindow, &placement)) return;
+  RECT& v = placement.rcNormalPosition;
+  const int w = v.right - v.left;
+  const int h = v.bottom - v.top;
+  RECT hs{};
+  if (handset_ && handset_->HWindow) GetWindowRect(handset_->HWindow, &hs);
+  auto anchorAt = [&](int anchor, int d, POINT& at) {
+    TWindow* other = View(anchor);
+    if (!other || !other->HWindow || IsIconic(other->HWindow)) return false;
+    RECT o{};
+    GetWindowRect(other->HWindow, &o);
+    at = POINT{o.left + d, o.top + d};
+    return true;
+  };
+  POINT at{};
+  if (h + hs.bottom + r.offset < screenBottom_) at = POINT{hs.left + r.offset, hs.bottom + r.offset};
+  else if (!anchorAt(r.firstAnchor, r.firstD, at) && !anchorAt(r.secondAnchor, r.secondD, at)) at = r.fallback;
+  RECT placed{at.x, at.y, at.x + w, at.y + h};
+  if (placed.right > screenRight_ || placed.bottom > screenBottom_ || placed.left < 0 || placed.top < 0) return;
+  v = placed;
+  placement.flags = 0;
+  placement.showCmd = SW_SHOW;
+  SetWindowPlacement(view->HWindow, &placement);
 }
 
 LRESULT TCKUI::CmFunKeys() {

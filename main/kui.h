@@ -148,6 +148,16 @@ class TCKUI : public TC_Kabloer {
   // record, and its closing of the comment dialog before an answer.
   using TCViewMaker = std::function<TWindow*(TCKUI& controller)>;
   static void SetViewMaker(int command, TCViewMaker maker);
+  // The phone book's add-or-merge dialog for a logged number that matched an
+  // entry by number (TF_NUMBER) or by name (TF_NAME), run modally.
+  using TCAddOrMerge = std::function<void(TCKUI& controller, const TCPhoneNumber& found, const TCPhoneNumber& number,
+                                          int result)>;
+  static TCAddOrMerge& AddOrMerge();
+  // The calling-queue window's StopPdOutOfPdJobs(flag).
+  using TCStopPowerDial = std::function<void(TWindow& queueWindow, WPARAM flag)>;
+  static TCStopPowerDial& StopPowerDial();
+  // The phone-book window's view of a number the controller added.
+  void OnBookAppended(std::function<void(const TCPhoneNumber&)> appended) { bookAppended_ = std::move(appended); }
   void OnLogAppended(std::function<void(const TC_LogFileRow&)> append) { logAppended_ = std::move(append); }
   void OnKillEditRemarks(std::function<void()> kill) { killEditRemarks_ = std::move(kill); }
   TWindow* View(int command) const;
@@ -199,6 +209,7 @@ class TCKUI : public TC_Kabloer {
   LRESULT CmFunKeys();
   void CmVoiceMail();
   void OpenView(int command);
+  void PlaceView(int command, TWindow* view);
   void AnswerIncomingCall(int origin);
   void FillCaller(TC_LogFileRow& record) const;
   void CallEnd();
@@ -231,6 +242,7 @@ class TCKUI : public TC_Kabloer {
   TWindow* queueWindow_ = nullptr;
   std::function<void(const TC_LogFileRow&)> logAppended_;
   std::function<void()> killEditRemarks_;
+  std::function<void(const TCPhoneNumber&)> bookAppended_;
   bool setupError_ = false;
   bool cleaningUp_ = false;
   bool desktopSaved_ = false;  // by UM_CLOSEAPP, since the last refused close
