@@ -69,6 +69,9 @@ UINT Registered(const char* name) { return RegisterWindowMessage(name); }
 
 }  // namespace
 
+INT16 PendingHookAction() { return g_pendingAction; }
+void SetPendingHookAction(INT16 action) { g_pendingAction = action; }
+
 // --- Small helpers ----------------------------------------------------------------------
 
 void TCKUI::ThirdLine(UINT textId) {
@@ -84,15 +87,6 @@ void TCKUI::DeactivateRhx() {
     ::SendMessage(rhxWindow_, Registered("RhxDeActivate"), 0, 0);
     rhxReactivate_ = 1;
   }
-}
-
-template <typename Call>
-int TCKUI::OpenedAround(Call call) {
-  bool opened = false;
-  if (!IsOpen()) opened = Open() == 0;
-  int result = call();
-  if (opened) Close();
-  return result;
 }
 
 // A number parsed from free text, internal when no longer than the profile's ExternCount.

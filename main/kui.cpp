@@ -22,6 +22,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <map>
 
 int NumberOfRings = 6;
@@ -647,7 +650,56 @@ LRESULT TCKUI::CmFunKeys() {
 
 // --- Voice mail -----------------------------------------------------------------------
 
-void TCKUI::CmVoiceMail() { NotServed("UM_HANDYCOMMAND 6", 0); }
+namespace {
+
+// The existence test by name in the current directory, whatever the letter case.
+bool FileInCurrentDirectory(const std::string& name) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    const std::string found = entry.path().filename().string();
+    if (found.size() == name.size() &&
+        std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TCKUI::CmVoiceMail() {
+  char commandLine[16];
+  std::snprintf(commandLine, sizeof commandLine, "%i", static_cast<int>(HWindow));
+  if (rhxWindow_) {
+    ShowWindow(rhxWindow_, SW_SHOWNORMAL);
+    ::SendMessage(rhxWindow_, RegisterWindowMessage("RhxActivate"), 0, 0);
+    rhxReactivate_ = 0;
+    return;
+  }
+  std::string file;
+  switch (TC_LanguageManager::CurrentLanguage) {
+    case 0: file = "rhxusa.exe"; break;
+    case 1: file = "rhxger.exe"; break;
+    default: {
+      std::string text = Text(IDS_NOLANGUAGE);
+      std::string caption = Text(IDS_ERRORCAPTION);
+      ::MessageBox(HWindow, text.c_str(), caption.c_str(), MB_OK);
+      break;
+    }
+  }
+  if (file.empty() || !FileInCurrentDirectory(file)) {
+    Step("voice mail: no program to start");
+    return;
+  }
+  // Started hidden with the controller's handle; it shows itself when it
+  // takes the line. WinExec, whose answers below 32 are its failures, stands
+  // in for the shell's start.
+  std::string command = file + " " + commandLine;
+  if (WinExec(command.c_str(), SW_HIDE) < 32) {
+    std::string text = Text(IDS_VOICEMAILNOTSTARTED);
+    std::string caption = Text(IDS_ERRORCAPTION);
+    ::MessageBox(HWindow, text.c_str(), caption.c_str(), MB_OK);
+  }
+}
 
 LRESULT TCKUI::RmRhxDeActivated(WPARAM, LPARAM l) {
   lineHeld_ = 0;
@@ -661,12 +713,35 @@ LRESULT TCKUI::RmRhxDeActivated(WPARAM, LPARAM l) {
 LRESULT TCKUI::RmRhxActivated(WPARAM, LPARAM) {
   rhxPassive_ = 1;
   if (handset_) handset_->DisplayRhxActiveButton(0);
+  switch (PendingHookAction()) {
+    case 1:
+      Step("HM_HOOKOFF");
+      HookOffRoutine();
+      break;
+    case 2: {
+      Step("HM_TAKEOVER");
+      OpenedAround([this] { return EnableBlasterIn(1); });
+      OpenedAround([this] { return EnableBlasterOut(1); });
+      if (GetHookState() != DV_ONHOOK || GetHandSetHookState() != DV_ONHOOK) {
+        AnswerIncomingCall(1);
+      } else if (lineHeld_) {
+        HookOff();
+      } else if (Acquire() == 0) {
+        HookOff();
+        Release();
+      }
+      break;
+    }
+    default: Step("HM_NOHOOKOFF"); break;
+  }
+  SetPendingHookAction(0);
   return 0;
 }
 
 LRESULT TCKUI::RmRhxClosed(WPARAM, LPARAM) {
   rhxWindow_ = 0;
   rhxPassive_ = 1;
+  if (handset_) handset_->DisplayRhxActiveButton(0);
   return 0;
 }
 

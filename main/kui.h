@@ -192,8 +192,15 @@ class TCKUI : public TC_Kabloer {
   void ThirdLine(UINT textId);
   void Lamp(int lamp, int on);
   void DeactivateRhx();
+  // One device call with the line opened around it when it is not open.
   template <typename Call>
-  int OpenedAround(Call call);
+  int OpenedAround(Call call) {
+    bool opened = false;
+    if (!IsOpen()) opened = Open() == 0;
+    int result = call();
+    if (opened) Close();
+    return result;
+  }
   TCPhoneNumber ParsedNumber(const char* text) const;
   void CmHangUp();
   void CmHookOffCommand();
@@ -283,6 +290,7 @@ enum : UINT {
   IDS_NODESKTOP = 1014,
   IDS_ERROR = 1026,
   IDS_NOTONEPULSE = 1027,
+  IDS_ERRORCAPTION = 1005,
   IDS_VOICEMAILNOTSTARTED = 1015,
   IDS_NOLANGUAGE = 1018,
   IDS_HOOKON = 1019,
@@ -304,6 +312,11 @@ enum : UINT {
   IDS_NUMBERTOOLONG = 1114,
   IDS_CLOSEFIRST = 1113,
 };
+
+// The hook action waiting for the voice-mail program to hand the line back:
+// 0 none, 1 go off hook, 2 answer the incoming call.
+INT16 PendingHookAction();
+void SetPendingHookAction(INT16 action);
 
 // NumberOfRings of section Dialing: the ring-back limit that the call flow reads.
 extern int NumberOfRings;

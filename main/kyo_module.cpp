@@ -25,6 +25,7 @@ const TStringResource kStrings[] = {
     {IDS_NODESKTOP, "Unable to restore desktop. ___ Der Desktop kann nicht wiederhergestellt werden."},
     {IDS_ERROR, "Error ___ Fehler"},
     {IDS_NOTONEPULSE, "Tone/Pulse-dialing not supported by hardware. ___ Ton- und Pulswahl werden von der Hardware nicht unterstützt."},
+    {IDS_ERRORCAPTION, "Error ___ Fehler"},
     {IDS_VOICEMAILNOTSTARTED, "Unable to start the voice mail program. ___ Das Voice-Mail-Programm kann nicht gestartet werden."},
     {IDS_NOLANGUAGE, "Not supported Language in ini-file ___ Nicht unterstützte Sprache in der ini-Datei"},
     {IDS_HOOKON, "Hook On ___ Aufgelegt"},
