@@ -350,6 +350,8 @@ void TCKUI::CleanupWindow() {
 
   Step("cleanup: windows");
   if (handset_ && handset_->IsWindow()) handset_->Destroy();
+  for (TWindow* view : {logWindow_, bookWindow_, queueWindow_})
+    if (view && view->HWindow) view->Destroy();
 
   Step("cleanup: line");
   UnRegisterMe();

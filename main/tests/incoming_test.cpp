@@ -145,6 +145,23 @@ TEST_F(IncomingTest, ARingThatStopsUnansweredIsLoggedAtOnceWithThePartsComment) 
   }
 }
 
+TEST_F(IncomingTest, ANoteStillOpenWhenTheSuiteEndsHasItsRecordWritten) {
+  StartKyo();
+  ASSERT_NE(Controller(), nullptr);
+  RingFrom("0891234");
+  desk.Press(Handset(), kHookOffButton);
+  desk.RunUntilIdle();
+  ASSERT_NE(Note(), 0);
+  Sim(CM_FINISHCALL);
+  ASSERT_NE(Note(), 0);
+  EXPECT_TRUE(Log().empty());
+  StopKyo();
+  EXPECT_EQ(Controller(), nullptr);
+  std::vector<TC_LogFileRow> log = Log();
+  ASSERT_EQ(log.size(), 1u);
+  EXPECT_EQ(Entry(log[0], TC_LogFileRow::kComments), "Incoming Call (0891234)");
+}
+
 TEST_F(IncomingTest, WithoutAutoPopTheHandsetIsRaisedButNotRestored) {
   WritePrivateProfileString("Settings", "DavudAutoPop", "0", "telva.ini");
   StartKyo();
