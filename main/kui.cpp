@@ -246,8 +246,7 @@ void TCKUI::SetupWindow() {
       ::MessageBox(HWindow, text.c_str(), caption.c_str(), MB_OK);
     }
   }
-  // The calling-queue window is not part of this program yet: there is no
-  // window to post UM_UPDATELISTBOX to.
+  if (queueWindow_ && queueWindow_->HWindow) ::PostMessage(queueWindow_->HWindow, UM_UPDATELISTBOX, 0, 0);
 
   KuiStopIntro();
   if (handset_) handset_->Show(SW_SHOW);

@@ -41,6 +41,8 @@ struct TCKeptPlacement {
   // 1 when a record of the expected class was read whole.
   int Read(ipstream& is, const char* expectedClass);
   void Write(opstream& os) const;
+  static TCKeptPlacement Of(HWND window, const char* className);
+  void ApplyTo(HWND window) const;
 };
 
 /*

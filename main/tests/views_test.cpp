@@ -215,4 +215,25 @@ TEST_F(ViewsTest, ALoggedNumberIsAddedToThePhoneBookOrOfferedToTheAddOrMergeDial
   EXPECT_EQ(names, (Lines{"Anna", "Carl"}));
 }
 
+TEST_F(ViewsTest, AnOpenViewIsSavedInTheDesktopAndOpensThereAgainAtTheNextStart) {
+  MakeViews();
+  Send(UM_HANDYCOMMAND, HC_PBOOK);
+  TWindow* book = Controller()->View(HC_PBOOK);
+  ASSERT_NE(book, nullptr);
+  desk.RunInTask([&] { SetWindowPos(book->HWindow, 0, 333, 222, 0, 0, SWP_NOSIZE | SWP_NOZORDER); });
+  RECT was = Placed(book->HWindow);
+  StopKyo();
+  ASSERT_EQ(Controller(), nullptr);
+  made = 0;
+  StartKyo();
+  ASSERT_NE(Controller(), nullptr);
+  EXPECT_EQ(made, 1);
+  ASSERT_NE(Controller()->View(HC_PBOOK), nullptr);
+  EXPECT_EQ(Controller()->View(HC_LOG), nullptr);
+  RECT now = Placed(Controller()->View(HC_PBOOK)->HWindow);
+  EXPECT_EQ(now.left, was.left);
+  EXPECT_EQ(now.top, was.top);
+  EXPECT_TRUE(desk.Boxes().empty());
+}
+
 }  // namespace
