@@ -103,9 +103,12 @@ void TCKUI::SaveDesktop() {
   }
   os.writeWord(static_cast<DWORD>(panels_.size()));
   for (std::size_t i = 0; i < panels_.size(); ++i) {
-    bool open = i < panelRecords_.size() && panelRecords_[i].present;
-    os.writeWord(open ? 1 : 0);
-    if (open) panelRecords_[i].Write(os);
+    TWindow* panel = panels_[i].panel;
+    TCKeptPlacement record = panel && panel->HWindow ? TCKeptPlacement::Of(panel->HWindow, kPanelName)
+                             : i < panelRecords_.size() ? panelRecords_[i]
+                                                        : TCKeptPlacement{};
+    os.writeWord(record.present ? 1 : 0);
+    if (record.present) record.Write(os);
   }
   os.close();
   if (os.bad() || std::rename(temp.c_str(), kDesktopFile) != 0) {

@@ -348,6 +348,8 @@ void TCKUI::CleanupWindow() {
   }
 
   Step("cleanup: windows");
+  for (TSZestra& entry : panels_)
+    if (entry.panel && entry.panel->HWindow) entry.panel->Destroy();
   if (handset_ && handset_->IsWindow()) handset_->Destroy();
   for (TWindow* view : {logWindow_, bookWindow_, queueWindow_})
     if (view && view->HWindow) view->Destroy();
@@ -372,6 +374,10 @@ void TCKUI::CleanupWindow() {
   }
   // Pending call notes are finished while the call log can still take them.
   notes_.reset();
+  for (TSZestra& entry : panels_) {
+    delete entry.panel;
+    entry.panel = nullptr;
+  }
   panels_.clear();
   panelsMade_ = false;
   profile_.reset();
@@ -644,9 +650,59 @@ void TCKUI::PlaceView(int command, TWindow* view) {
   SetWindowPlacement(view->HWindow, &placement);
 }
 
+TCKUI::TCFunSelect& TCKUI::FunSelect() {
+  static TCFunSelect select;
+  return select;
+}
+
 LRESULT TCKUI::CmFunKeys() {
-  // The category dialog comes with the quick-dial panels.
-  return NotServed("UM_HANDYCOMMAND 2", 0);
+  if (!FunSelect()) return NotServed("UM_HANDYCOMMAND 2", 0);
+  for (TSZestra& entry : panels_)
+    if (entry.panel && entry.panel->HWindow) EnableWindow(entry.panel->HWindow, FALSE);
+  // The category dialog opens and closes panels and keeps the list.
+  FunSelect()(*this, panels_, funDb_.get());
+  for (TSZestra& entry : panels_) {
+    if (!entry.panel || !entry.panel->HWindow) continue;
+    PlacePanel(entry.panel);
+    EnableWindow(entry.panel->HWindow, TRUE);
+    entry.panel->Show(SW_SHOW);
+  }
+  return 0;
+}
+
+// Side by side right of the handset, else left of it, else cascaded from it.
+void TCKUI::PlacePanel(TWindow* panel) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(panel->HWindow, &placement)) return;
+  RECT& v = placement.rcNormalPosition;
+  const int w = v.right - v.left;
+  const int h = v.bottom - v.top;
+  RECT hs{};
+  if (handset_ && handset_->HWindow) GetWindowRect(handset_->HWindow, &hs);
+  int n = 0, k = 0;
+  for (const TSZestra& entry : panels_) {
+    if (!entry.panel || !entry.panel->HWindow || IsIconic(entry.panel->HWindow)) continue;
+    ++n;
+    if (entry.panel == panel) k = n;
+  }
+  if (k == 0) return;
+  POINT at{v.left, v.top};
+  if (n * w + hs.right < screenRight_) {
+    at = POINT{hs.right + (k - 1) * w, hs.top};
+  } else if (n * w < hs.left) {
+    at = POINT{hs.left - k * w, hs.top};
+  } else {
+    if (n * 25 + hs.right + w < screenRight_) at.x = hs.right + 25 * (k - 1);
+    else if (hs.left - n * 25 - w > 0) at.x = hs.left - w - 25 * (k - 1);
+    at.y = hs.top + 25 * (k - 1);
+  }
+  RECT placed{at.x, at.y, at.x + w, at.y + h};
+  if (placed.right > screenRight_ || placed.bottom > screenBottom_ || placed.left < 0 || placed.top < 0) return;
+  v = placed;
+  placement.flags = 0;
+  placement.showCmd = SW_SHOW;
+  SetWindowPlacement(panel->HWindow, &placement);
 }
 
 // --- Voice mail -----------------------------------------------------------------------

@@ -155,6 +155,10 @@ class TCKUI : public TC_Kabloer {
   using TCAddOrMerge = std::function<void(TCKUI& controller, const TCPhoneNumber& found, const TCPhoneNumber& number,
                                           int result)>;
   static TCAddOrMerge& AddOrMerge();
+  // The quick-dial category dialog (TCFunSelect), run modally: it opens and
+  // closes panels in the controller's list and keeps the list sorted.
+  using TCFunSelect = std::function<void(TCKUI& controller, std::vector<TSZestra>& panels, TCFunDb* funDb)>;
+  static TCFunSelect& FunSelect();
   // The calling-queue window's StopPdOutOfPdJobs(flag).
   using TCStopPowerDial = std::function<void(TWindow& queueWindow, WPARAM flag)>;
   static TCStopPowerDial& StopPowerDial();
@@ -219,6 +223,7 @@ class TCKUI : public TC_Kabloer {
   void CmVoiceMail();
   void OpenView(int command);
   void PlaceView(int command, TWindow* view);
+  void PlacePanel(TWindow* panel);
   void AnswerIncomingCall(int origin);
   void FillCaller(TC_LogFileRow& record) const;
   void CallEnd();

@@ -51,6 +51,7 @@ class ViewsTest : public KyoTest {
     for (int code : {HC_LOG, HC_PBOOK, HC_QUEUE}) TCKUI::SetViewMaker(code, nullptr);
     TCKUI::AddOrMerge() = nullptr;
     TCKUI::StopPowerDial() = nullptr;
+    TCKUI::FunSelect() = nullptr;
     KyoTest::TearDown();
   }
 
@@ -234,6 +235,39 @@ TEST_F(ViewsTest, AnOpenViewIsSavedInTheDesktopAndOpensThereAgainAtTheNextStart)
   EXPECT_EQ(now.left, was.left);
   EXPECT_EQ(now.top, was.top);
   EXPECT_TRUE(desk.Boxes().empty());
+}
+
+TEST_F(ViewsTest, QuickDialPanelsStandSideBySideRightOfTheHandsetTopAligned) {
+  EXPECT_EQ(Send(UM_HANDYCOMMAND, HC_FUNKEYS), 0);
+  EXPECT_FALSE(Trace("UM_HANDYCOMMAND 2: not served").empty());
+  MoveHandset(10, 20);
+  RECT hs = Rect(Handset());
+  TCKUI::FunSelect() = [](TCKUI& kui, std::vector<TSZestra>& panels, TCFunDb*) {
+    for (const char* name : {"Family", "Office", "Shops"}) {
+      auto* panel = new TTestView(kui, name, 100, 150);
+      panel->Create();
+      panels.push_back(TSZestra{name, panel});
+    }
+  };
+  Send(UM_HANDYCOMMAND, HC_FUNKEYS);
+  const std::vector<TSZestra>& panels = Controller()->Panels();
+  ASSERT_EQ(panels.size(), 3u);
+  int k = 0;
+  for (const TSZestra& entry : panels) {
+    ASSERT_NE(entry.panel, nullptr);
+    EXPECT_TRUE(IsWindowVisible(entry.panel->HWindow)) << entry.name;
+    EXPECT_TRUE(IsWindowEnabled(entry.panel->HWindow)) << entry.name;
+    RECT r = Placed(entry.panel->HWindow);
+    EXPECT_EQ(r.left, hs.right + k * 100) << entry.name;
+    EXPECT_EQ(r.top, hs.top) << entry.name;
+    ++k;
+  }
+  // A panel that is gone leaves its entry, without a panel.
+  TWindow* office = panels[1].panel;
+  desk.RunInTask([&] { DestroyWindow(office->HWindow); });
+  desk.RunUntilIdle();
+  EXPECT_EQ(Controller()->Panels()[1].panel, nullptr);
+  EXPECT_EQ(Controller()->Panels()[1].name, "Office");
 }
 
 }  // namespace
