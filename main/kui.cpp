@@ -759,10 +759,17 @@ void TCKUI::CmVoiceMail() {
 }
 
 LRESULT TCKUI::RmRhxDeActivated(WPARAM, LPARAM l) {
+  // Only a window that exists can hold the line: any other announcement
+  // would close the line for nobody and be sent every later voice-mail message.
+  const HWND window = static_cast<HWND>(LOWORD(l));
+  if (!::IsWindow(window)) {
+    Step("RhxDeActivated without a voice-mail window: ignored");
+    return 0;
+  }
   lineHeld_ = 0;
   Close();
   rhxPassive_ = 0;
-  rhxWindow_ = static_cast<HWND>(LOWORD(l));
+  rhxWindow_ = window;
   if (handset_) handset_->DisplayRhxActiveButton(1);
   return 0;
 }

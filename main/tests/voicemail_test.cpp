@@ -139,4 +139,11 @@ TEST_F(VoiceMailTest, TheProgramIsToldToCloseWhenTheSuiteEnds) {
   EXPECT_EQ(Rhx().window, 0);
 }
 
+TEST_F(VoiceMailTest, AnAnnouncementWithoutAWindowTakesNothing) {
+  Send(RegisterWindowMessage("RhxDeActivated"), 0, 0xBEEF);
+  EXPECT_EQ(Controller()->RhxPassive(), 1);
+  EXPECT_EQ(Controller()->RhxWindow(), 0);
+  EXPECT_FALSE(Trace("RhxDeActivated without a voice-mail window: ignored").empty());
+}
+
 }  // namespace
