@@ -1,12 +1,15 @@
 // The desktop file telva.dsk: the handset's placement and which views were open, saved at close and restored at start.
 #include "main/kui.h"
+#include "main/messages.h"
 
 #include "handset/davudview.h"
 #include "lang/languagemanager.h"
+#include "quickdial/zestra.h"
 #include "platform/kernel/kernel.h"
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -36,6 +39,35 @@ void TCKeptPlacement::Write(opstream& os) const {
   for (DWORD w : words) os.writeWord(w);
 }
 
+// An open view's record: its class name and the 11 words of its placement.
+TCKeptPlacement TCKeptPlacement::Of(HWND window, const char* className) {
+  TCKeptPlacement kept;
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  if (!window || !GetWindowPlacement(window, &wp)) return kept;
+  auto s = [](int v) { return static_cast<DWORD>(static_cast<LONG>(static_cast<INT16>(v))); };
+  kept.words = {static_cast<WORD>(wp.length), static_cast<WORD>(wp.flags), static_cast<WORD>(wp.showCmd),
+                s(wp.ptMinPosition.x), s(wp.ptMinPosition.y), s(wp.ptMaxPosition.x), s(wp.ptMaxPosition.y),
+                s(wp.rcNormalPosition.left), s(wp.rcNormalPosition.top), s(wp.rcNormalPosition.right),
+                s(wp.rcNormalPosition.bottom)};
+  kept.className = className;
+  kept.present = true;
+  return kept;
+}
+
+void TCKeptPlacement::ApplyTo(HWND window) const {
+  if (!present || !window) return;
+  auto s = [](DWORD w) { return static_cast<int>(static_cast<INT16>(w)); };
+  WINDOWPLACEMENT wp{};
+  wp.length = sizeof wp;
+  wp.flags = static_cast<WORD>(words[1]);
+  wp.showCmd = static_cast<WORD>(words[2]);
+  wp.ptMinPosition = POINT{s(words[3]), s(words[4])};
+  wp.ptMaxPosition = POINT{s(words[5]), s(words[6])};
+  wp.rcNormalPosition = RECT{s(words[7]), s(words[8]), s(words[9]), s(words[10])};
+  SetWindowPlacement(window, &wp);
+}
+
 /*
  * The file, word by word (each word widened to 32 bits by the stream):
  *   the handset's record
@@ -59,15 +91,25 @@ void TCKUI::SaveDesktop() {
     // No handset to ask: an empty record that no view takes.
     os.writeString("");
   }
-  for (const TCKeptPlacement* kept : {&logRecord_, &bookRecord_, &queueRecord_}) {
-    os.writeWord(kept->present ? 1 : 0);
-    if (kept->present) kept->Write(os);
+  // An open view is saved as it stands now; a record kept for a view this
+  // program cannot open is written back unchanged.
+  const std::pair<TWindow*, const TCKeptPlacement*> views[] = {
+      {logWindow_, &logRecord_}, {bookWindow_, &bookRecord_}, {queueWindow_, &queueRecord_}};
+  const char* names[] = {kLogName, kBookName, kQueueName};
+  for (std::size_t i = 0; i < 3; ++i) {
+    auto [view, kept] = views[i];
+    TCKeptPlacement record = view && view->HWindow ? TCKeptPlacement::Of(view->HWindow, names[i]) : *kept;
+    os.writeWord(record.present ? 1 : 0);
+    if (record.present) record.Write(os);
   }
   os.writeWord(static_cast<DWORD>(panels_.size()));
   for (std::size_t i = 0; i < panels_.size(); ++i) {
-    bool open = i < panelRecords_.size() && panelRecords_[i].present;
-    os.writeWord(open ? 1 : 0);
-    if (open) panelRecords_[i].Write(os);
+    TWindow* panel = panels_[i].panel;
+    TCKeptPlacement record = panel && panel->HWindow ? TCKeptPlacement::Of(panel->HWindow, kPanelName)
+                             : i < panelRecords_.size() ? panelRecords_[i]
+                                                        : TCKeptPlacement{};
+    os.writeWord(record.present ? 1 : 0);
+    if (record.present) record.Write(os);
   }
   os.close();
   if (os.bad() || std::rename(temp.c_str(), kDesktopFile) != 0) {
@@ -126,6 +168,17 @@ int TCKUI::RestoreDesktop() {
     // Half a desktop is no desktop: the views' records start over empty.
     logRecord_ = bookRecord_ = queueRecord_ = TCKeptPlacement{};
     panelRecords_.assign(panels_.size(), TCKeptPlacement{});
+    return answer;
+  }
+  // The views that can be made open where they were.
+  const std::pair<int, TCKeptPlacement*> open[] = {{HC_LOG, &logRecord_}, {HC_PBOOK, &bookRecord_}, {HC_QUEUE, &queueRecord_}};
+  for (auto [command, kept] : open) {
+    if (!kept->present) continue;
+    OpenView(command);
+    if (TWindow* view = this->View(command); view && view->HWindow) {
+      kept->ApplyTo(view->HWindow);
+      *kept = TCKeptPlacement{};
+    }
   }
   return answer;
 }

@@ -1,6 +1,7 @@
 // The controller: construction, window set-up in its fixed order, the close test, clean-up, and its service messages.
 #include "main/kui.h"
 
+#include "calllog/callnote.h"
 #include "calllog/dblogfile.h"
 #include "handset/davudview.h"
 #include "jobs/rotamager.h"
@@ -8,6 +9,7 @@
 #include "main/intro.h"
 #include "main/messages.h"
 #include "main/tlorbel.h"
+#include "main/waveint.h"
 #include "numbers/userprofile.h"
 #include "phonebook/pbookdb.h"
 #include "platform/kernel/kernel.h"
@@ -16,10 +18,15 @@
 #include "queue/dialjob.h"
 #include "queue/line.h"
 #include "quickdial/fundb.h"
+#include "quickdial/zestra.h"
 #include "trace/zorb.h"
 
 #include <cstdio>
 #include <cstring>
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <map>
 
 int NumberOfRings = 6;
 TC_Zorbal* KuiTrace = nullptr;
@@ -54,6 +61,11 @@ DEFINE_RESPONSE_TABLE1(TCKUI, TC_Kabloer)
   EV_MESSAGE(UM_ORBELSHOWRECORD, UmOrbelShowRecord),
   EV_MESSAGE(UM_RUNSETUP, UmRunSetup),
   EV_REGISTERED("DialMessageString", RmDialMessageString),
+  EV_REGISTERED("RmOrbelDial", RmOrbelDial),
+  EV_REGISTERED("RmExternalDialRequest", RmExternalDialRequest),
+  EV_REGISTERED("RhxDeActivated", RmRhxDeActivated),
+  EV_REGISTERED("RhxActivated", RmRhxActivated),
+  EV_REGISTERED("RhxClosed", RmRhxClosed),
 END_RESPONSE_TABLE;
 
 // --- Construction --------------------------------------------------------------------
@@ -71,6 +83,7 @@ TCKUI::TCKUI(TModule* module) : TC_Kabloer("KUI", module) {
   LoadLastNumber();
   profile_ = std::make_unique<TCUserProfile>();
   profile_->ReadFromIni(kIni);
+  notes_ = std::make_unique<TCMemloManager>(this);
 }
 
 TCKUI::~TCKUI() {
@@ -181,8 +194,9 @@ void TCKUI::SetupWindow() {
   Step("setup: handset");
 
   profile_->ReadFromIni(kIni);
-  // The call-progress monitor's readiness test always succeeds; the monitor
-  // itself belongs to the call flow.
+  rhxWindow_ = 0;
+  monitor_ = std::make_unique<TCWaveInt>(this, this);
+  if (!monitor_->IsReady()) ErrorStep(IDS_NOSOUND);
 
   Step("setup: line");
   RegisterMe();
@@ -233,8 +247,7 @@ void TCKUI::SetupWindow() {
       ::MessageBox(HWindow, text.c_str(), caption.c_str(), MB_OK);
     }
   }
-  // The calling-queue window is not part of this program yet: there is no
-  // window to post UM_UPDATELISTBOX to.
+  if (queueWindow_ && queueWindow_->HWindow) ::PostMessage(queueWindow_->HWindow, UM_UPDATELISTBOX, 0, 0);
 
   KuiStopIntro();
   if (handset_) handset_->Show(SW_SHOW);
@@ -320,7 +333,10 @@ void TCKUI::CleanupWindow() {
   Step("cleanup: telva.lpn");
   SaveLastNumber();
 
-  // No voice-mail program is known to this program yet (rhxWindow stays 0).
+  if (rhxWindow_) {
+    Step("cleanup: voice mail");
+    ::SendMessage(rhxWindow_, RegisterWindowMessage("RhxClose"), 0, 0);
+  }
   Step("cleanup: hook on");
   if (!lineHeld_) Open();
   HookOn();
@@ -333,7 +349,11 @@ void TCKUI::CleanupWindow() {
   }
 
   Step("cleanup: windows");
+  for (TSZestra& entry : panels_)
+    if (entry.panel && entry.panel->HWindow) entry.panel->Destroy();
   if (handset_ && handset_->IsWindow()) handset_->Destroy();
+  for (TWindow* view : {logWindow_, bookWindow_, queueWindow_})
+    if (view && view->HWindow) view->Destroy();
 
   Step("cleanup: line");
   UnRegisterMe();
@@ -343,10 +363,21 @@ void TCKUI::CleanupWindow() {
   Close();
 
   Step("cleanup: objects");
+  monitor_.reset();
+  for (TWindow** view : {&logWindow_, &bookWindow_, &queueWindow_}) {
+    delete *view;
+    *view = nullptr;
+  }
   if (scheduler_) {
     scheduler_->Destroy();
     delete scheduler_;
     scheduler_ = nullptr;
+  }
+  // Pending call notes are finished while the call log can still take them.
+  notes_.reset();
+  for (TSZestra& entry : panels_) {
+    delete entry.panel;
+    entry.panel = nullptr;
   }
   panels_.clear();
   panelsMade_ = false;
@@ -385,9 +416,25 @@ LRESULT TCKUI::UmCloseApp(WPARAM, LPARAM) {
 
 LRESULT TCKUI::UmChildDestroyed(WPARAM, LPARAM l) {
   auto* object = reinterpret_cast<TWindow*>(l);
-  if (object && object == handset_) {
+  if (!object) return 0;
+  if (object == handset_) {
     delete handset_;
     handset_ = nullptr;
+    return 0;
+  }
+  for (TWindow** view : {&logWindow_, &bookWindow_, &queueWindow_}) {
+    if (*view == object) {
+      delete *view;
+      *view = nullptr;
+      return 0;
+    }
+  }
+  if (notes_ && notes_->MemloReady(l) == 1) return 0;
+  for (TSZestra& entry : panels_) {
+    if (entry.panel == object) {
+      delete entry.panel;
+      entry.panel = nullptr;
+    }
   }
   return 0;
 }
@@ -404,31 +451,19 @@ LRESULT TCKUI::UmUpdateFunKeys(WPARAM, LPARAM l) {
   return 0;
 }
 
-LRESULT TCKUI::UmHandyCommand(WPARAM code, LPARAM) {
-  if (code == HC_NOP) return 0;
-  char name[32];
-  std::snprintf(name, sizeof name, "UM_HANDYCOMMAND %u", static_cast<unsigned>(code));
-  return NotServed(name, 0);
-}
 
 LRESULT TCKUI::UmGetLineStatus(WPARAM, LPARAM) {
   Step("UmGetLineStatus obsolete");
   return 0;
 }
 
-LRESULT TCKUI::UmPutLineStatus(WPARAM, LPARAM) { return NotServed("UM_PUTLINESTATUS", 2); }
-LRESULT TCKUI::UmLineAlloc(WPARAM, LPARAM) { return NotServed("UM_LINEALLOC", 2); }
-LRESULT TCKUI::UmJobDial(WPARAM, LPARAM) { return NotServed("UM_JOBDIAL", 2); }
 
 LRESULT TCKUI::UmGetQueueDialog(WPARAM w, LPARAM l) {
-  // No calling-queue window is open in this program yet.
   if (w == 1 && l) *reinterpret_cast<WORD*>(l) = UM_UPDATELISTBOX;
-  if (w == 2 && l) *reinterpret_cast<TWindow**>(l) = nullptr;
-  return 2;
+  if (w == 2 && l) *reinterpret_cast<TWindow**>(l) = queueWindow_;
+  return queueWindow_ ? 1 : 2;
 }
 
-LRESULT TCKUI::UmLogCall(WPARAM, LPARAM) { return NotServed("UM_LOGCALL", 2); }
-LRESULT TCKUI::UmAppendLogRow(WPARAM, LPARAM) { return NotServed("UM_APPENDLOGROW", 0); }
 
 LRESULT TCKUI::UmGetDialString(WPARAM, LPARAM) {
   Step("UmGetDialString  now obsolete");
@@ -447,8 +482,6 @@ LRESULT TCKUI::UmGetUserProfile(WPARAM, LPARAM l) {
   return 1;
 }
 
-// No voice-mail program holds the line in this program yet.
-LRESULT TCKUI::UmGetRhxState(WPARAM, LPARAM) { return 2; }
 
 LRESULT TCKUI::UmDisplayStatus(WPARAM jobs, LPARAM) {
   if (handset_) handset_->DisplayStatus(KS_JOBSWAITING, jobs != 0 ? 1 : 0);
@@ -462,10 +495,41 @@ LRESULT TCKUI::UmHandyNotify(WPARAM enable, LPARAM) {
 
 LRESULT TCKUI::UmAddToPhoneBook(WPARAM, LPARAM l) {
   if (!l) return 1;
-  return NotServed("UM_ADDTOPHONEBOOK", 0);
+  const auto& row = *reinterpret_cast<const TC_LogFileRow*>(l);
+  TCPhoneNumber number(row.GetEntry(TC_LogFileRow::kCountryCode), row.GetEntry(TC_LogFileRow::kAreaCode),
+                       row.GetEntry(TC_LogFileRow::kPhone), static_cast<int>(row.InternalFlag()), 0);
+  number.Name = row.GetEntry(TC_LogFileRow::kName);
+  if (!bookDb_) return 0;
+  TCPhoneNumber found;
+  bookDb_->DbOpen();
+  TETOFIND result = bookDb_->Find(1, number, TF_NAMEANDNUMBER, found);
+  if (result == TF_NOMATCH) result = bookDb_->Find(1, number, TF_NAMEORNUMBER, found);
+  bookDb_->DbClose();
+  switch (result) {
+    case TF_NUMBER:
+    case TF_NAME:
+      if (AddOrMerge()) AddOrMerge()(*this, found, number, result);
+      else Step("UM_ADDTOPHONEBOOK: the add-or-merge dialog cannot be created");
+      break;
+    case TF_NOMATCH: {
+      // Not in the book: added without asking.
+      bookDb_->DbOpen();
+      int inserted = bookDb_->DbInsert(number);
+      bookDb_->DbClose();
+      if (inserted != 0 && trace_) trace_->Printf("pbook.db: %s not added (%i)", number.GetWholeNumber().c_str(), inserted);
+      if (bookAppended_) bookAppended_(number);
+      break;
+    }
+    default: break;  // already there
+  }
+  return 0;
 }
 
-LRESULT TCKUI::UmStopPowerDial(WPARAM, LPARAM) { return NotServed("UM_STOPPOWERDIAL", 0); }
+LRESULT TCKUI::UmStopPowerDial(WPARAM flag, LPARAM) {
+  OpenView(HC_QUEUE);
+  if (queueWindow_ && StopPowerDial()) StopPowerDial()(*queueWindow_, flag);
+  return 0;
+}
 
 LRESULT TCKUI::UmOrbelShowRecord(WPARAM, LPARAM l) {
   char file[255];
@@ -482,4 +546,272 @@ LRESULT TCKUI::UmRunSetup(WPARAM, LPARAM) {
   return 0;
 }
 
-LRESULT TCKUI::RmDialMessageString(WPARAM, LPARAM) { return NotServed("DialMessageString", 0); }
+
+
+// --- Views ----------------------------------------------------------------------------
+
+namespace {
+
+std::map<int, TCKUI::TCViewMaker>& ViewMakers() {
+  static std::map<int, TCKUI::TCViewMaker> makers;
+  return makers;
+}
+
+}  // namespace
+
+void TCKUI::SetViewMaker(int command, TCViewMaker maker) {
+  if (maker) ViewMakers()[command] = std::move(maker);
+  else ViewMakers().erase(command);
+}
+
+TWindow* TCKUI::View(int command) const {
+  switch (command) {
+    case HC_LOG: return logWindow_;
+    case HC_PBOOK: return bookWindow_;
+    case HC_QUEUE: return queueWindow_;
+    default: return nullptr;
+  }
+}
+
+TCKUI::TCAddOrMerge& TCKUI::AddOrMerge() {
+  static TCAddOrMerge dialog;
+  return dialog;
+}
+
+TCKUI::TCStopPowerDial& TCKUI::StopPowerDial() {
+  static TCStopPowerDial stop;
+  return stop;
+}
+
+void TCKUI::OpenView(int command) {
+  TWindow** slot = command == HC_LOG ? &logWindow_ : command == HC_PBOOK ? &bookWindow_ : &queueWindow_;
+  if (*slot && (*slot)->HWindow) {
+    ShowWindow((*slot)->HWindow, SW_SHOWNORMAL);
+    SetActiveWindow((*slot)->HWindow);
+    return;
+  }
+  auto maker = ViewMakers().find(command);
+  TWindow* view = maker != ViewMakers().end() ? maker->second(*this) : nullptr;
+  if (!view) {
+    // A view that cannot be created leaves its pointer null; the next command tries again.
+    if (trace_) trace_->Printf("view %i cannot be created", command);
+    return;
+  }
+  *slot = view;
+  if (!view->Create()) {
+    delete view;
+    *slot = nullptr;
+    return;
+  }
+  PlaceView(command, view);
+  view->Show(SW_SHOW);
+}
+
+// Below the handset when the view fits there, else beside another open view,
+// else at its fixed place; applied only when it stays on the desktop.
+void TCKUI::PlaceView(int command, TWindow* view) {
+  struct TRule {
+    int offset;
+    int firstAnchor, firstD;
+    int secondAnchor, secondD;
+    POINT fallback;
+  };
+  static const std::map<int, TRule> kRules = {
+      {HC_PBOOK, {0, HC_LOG, -50, HC_QUEUE, -25, {0, 100}}},
+      {HC_LOG, {50, HC_PBOOK, 50, HC_QUEUE, 25, {50, 150}}},
+      {HC_QUEUE, {25, HC_PBOOK, 25, HC_LOG, -25, {25, 125}}},
+  };
+  auto rule = kRules.find(command);
+  if (rule == kRules.end() || !view->HWindow) return;
+  const TRule& r = rule->second;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(view->HWindow, &placement)) return;
+  RECT& v = placement.rcNormalPosition;
+  const int w = v.right - v.left;
+  const int h = v.bottom - v.top;
+  RECT hs{};
+  if (handset_ && handset_->HWindow) GetWindowRect(handset_->HWindow, &hs);
+  auto anchorAt = [&](int anchor, int d, POINT& at) {
+    TWindow* other = View(anchor);
+    if (!other || !other->HWindow || IsIconic(other->HWindow)) return false;
+    RECT o{};
+    GetWindowRect(other->HWindow, &o);
+    at = POINT{o.left + d, o.top + d};
+    return true;
+  };
+  POINT at{};
+  if (h + hs.bottom + r.offset < screenBottom_) at = POINT{hs.left + r.offset, hs.bottom + r.offset};
+  else if (!anchorAt(r.firstAnchor, r.firstD, at) && !anchorAt(r.secondAnchor, r.secondD, at)) at = r.fallback;
+  RECT placed{at.x, at.y, at.x + w, at.y + h};
+  if (placed.right > screenRight_ || placed.bottom > screenBottom_ || placed.left < 0 || placed.top < 0) return;
+  v = placed;
+  placement.flags = 0;
+  placement.showCmd = SW_SHOW;
+  SetWindowPlacement(view->HWindow, &placement);
+}
+
+TCKUI::TCFunSelect& TCKUI::FunSelect() {
+  static TCFunSelect select;
+  return select;
+}
+
+LRESULT TCKUI::CmFunKeys() {
+  if (!FunSelect()) return NotServed("UM_HANDYCOMMAND 2", 0);
+  for (TSZestra& entry : panels_)
+    if (entry.panel && entry.panel->HWindow) EnableWindow(entry.panel->HWindow, FALSE);
+  // The category dialog opens and closes panels and keeps the list.
+  FunSelect()(*this, panels_, funDb_.get());
+  for (TSZestra& entry : panels_) {
+    if (!entry.panel || !entry.panel->HWindow) continue;
+    PlacePanel(entry.panel);
+    EnableWindow(entry.panel->HWindow, TRUE);
+    entry.panel->Show(SW_SHOW);
+  }
+  return 0;
+}
+
+// Side by side right of the handset, else left of it, else cascaded from it.
+void TCKUI::PlacePanel(TWindow* panel) {
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!GetWindowPlacement(panel->HWindow, &placement)) return;
+  RECT& v = placement.rcNormalPosition;
+  const int w = v.right - v.left;
+  const int h = v.bottom - v.top;
+  RECT hs{};
+  if (handset_ && handset_->HWindow) GetWindowRect(handset_->HWindow, &hs);
+  int n = 0, k = 0;
+  for (const TSZestra& entry : panels_) {
+    if (!entry.panel || !entry.panel->HWindow || IsIconic(entry.panel->HWindow)) continue;
+    ++n;
+    if (entry.panel == panel) k = n;
+  }
+  if (k == 0) return;
+  POINT at{v.left, v.top};
+  if (n * w + hs.right < screenRight_) {
+    at = POINT{hs.right + (k - 1) * w, hs.top};
+  } else if (n * w < hs.left) {
+    at = POINT{hs.left - k * w, hs.top};
+  } else {
+    if (n * 25 + hs.right + w < screenRight_) at.x = hs.right + 25 * (k - 1);
+    else if (hs.left - n * 25 - w > 0) at.x = hs.left - w - 25 * (k - 1);
+    at.y = hs.top + 25 * (k - 1);
+  }
+  RECT placed{at.x, at.y, at.x + w, at.y + h};
+  if (placed.right > screenRight_ || placed.bottom > screenBottom_ || placed.left < 0 || placed.top < 0) return;
+  v = placed;
+  placement.flags = 0;
+  placement.showCmd = SW_SHOW;
+  SetWindowPlacement(panel->HWindow, &placement);
+}
+
+// --- Voice mail -----------------------------------------------------------------------
+
+namespace {
+
+// The existence test by name in the current directory, whatever the letter case.
+bool FileInCurrentDirectory(const std::string& name) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(".", error)) {
+    const std::string found = entry.path().filename().string();
+    if (found.size() == name.size() &&
+        std::equal(found.begin(), found.end(), name.begin(), [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b)); }))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TCKUI::CmVoiceMail() {
+  char commandLine[16];
+  std::snprintf(commandLine, sizeof commandLine, "%i", static_cast<int>(HWindow));
+  if (rhxWindow_) {
+    ShowWindow(rhxWindow_, SW_SHOWNORMAL);
+    ::SendMessage(rhxWindow_, RegisterWindowMessage("RhxActivate"), 0, 0);
+    rhxReactivate_ = 0;
+    return;
+  }
+  std::string file;
+  switch (TC_LanguageManager::CurrentLanguage) {
+    case 0: file = "rhxusa.exe"; break;
+    case 1: file = "rhxger.exe"; break;
+    default: {
+      std::string text = Text(IDS_NOLANGUAGE);
+      std::string caption = Text(IDS_ERRORCAPTION);
+      ::MessageBox(HWindow, text.c_str(), caption.c_str(), MB_OK);
+      break;
+    }
+  }
+  if (file.empty() || !FileInCurrentDirectory(file)) {
+    Step("voice mail: no program to start");
+    return;
+  }
+  // Started hidden with the controller's handle; it shows itself when it
+  // takes the line. WinExec, whose answers below 32 are its failures, stands
+  // in for the shell's start.
+  std::string command = file + " " + commandLine;
+  if (WinExec(command.c_str(), SW_HIDE) < 32) {
+    std::string text = Text(IDS_VOICEMAILNOTSTARTED);
+    std::string caption = Text(IDS_ERRORCAPTION);
+    ::MessageBox(HWindow, text.c_str(), caption.c_str(), MB_OK);
+  }
+}
+
+LRESULT TCKUI::RmRhxDeActivated(WPARAM, LPARAM l) {
+  // Only a window that exists can hold the line: any other announcement
+  // would close the line for nobody and be sent every later voice-mail message.
+  const HWND window = static_cast<HWND>(LOWORD(l));
+  if (!::IsWindow(window)) {
+    Step("RhxDeActivated without a voice-mail window: ignored");
+    return 0;
+  }
+  lineHeld_ = 0;
+  Close();
+  rhxPassive_ = 0;
+  rhxWindow_ = window;
+  if (handset_) handset_->DisplayRhxActiveButton(1);
+  return 0;
+}
+
+LRESULT TCKUI::RmRhxActivated(WPARAM, LPARAM) {
+  rhxPassive_ = 1;
+  if (handset_) handset_->DisplayRhxActiveButton(0);
+  switch (PendingHookAction()) {
+    case 1:
+      Step("HM_HOOKOFF");
+      HookOffRoutine();
+      break;
+    case 2: {
+      Step("HM_TAKEOVER");
+      OpenedAround([this] { return EnableBlasterIn(1); });
+      OpenedAround([this] { return EnableBlasterOut(1); });
+      if (GetHookState() != DV_ONHOOK || GetHandSetHookState() != DV_ONHOOK) {
+        AnswerIncomingCall(1);
+      } else if (lineHeld_) {
+        HookOff();
+      } else if (Acquire() == 0) {
+        HookOff();
+        Release();
+      }
+      break;
+    }
+    default: Step("HM_NOHOOKOFF"); break;
+  }
+  SetPendingHookAction(0);
+  return 0;
+}
+
+LRESULT TCKUI::RmRhxClosed(WPARAM, LPARAM) {
+  rhxWindow_ = 0;
+  rhxPassive_ = 1;
+  if (handset_) handset_->DisplayRhxActiveButton(0);
+  return 0;
+}
+
+LRESULT TCKUI::UmGetRhxState(WPARAM, LPARAM) {
+  static INT16 state = 0;
+  if (rhxWindow_) ::SendMessage(rhxWindow_, RegisterWindowMessage("RhxGetState"), 0, reinterpret_cast<LPARAM>(&state));
+  return state == 2 ? 1 : 2;
+}

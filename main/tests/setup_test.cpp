@@ -2,6 +2,7 @@
 #include "main/tests/kyotest.h"
 
 #include "handset/davudview.h"
+#include "queue/line.h"
 #include "platform/user/menu.h"
 
 #include <fstream>
@@ -185,19 +186,23 @@ TEST_F(KuiTest, WithoutABackendTheProgramStillCloses) {
   EXPECT_EQ(Controller(), nullptr);
 }
 
-TEST_F(KuiTest, MessagesNotServedYetAnswerAsRefusalsAndBreakNothing) {
+TEST_F(KuiTest, MessagesWithoutTheirArgumentsAnswerTheirRefusalsAndBreakNothing) {
   UseTestBackend();
   StartKyo();
   TCKUI* kui = Controller();
   ASSERT_NE(kui, nullptr);
   desk.RunInTask([&] {
-    for (WPARAM code = 0; code <= 20; ++code) EXPECT_EQ(SendMessage(kui->HWindow, UM_HANDYCOMMAND, code, 0), 0);
-    EXPECT_EQ(SendMessage(kui->HWindow, UM_LINEALLOC, 1, 0), 2);
+    for (WPARAM code : {9, 15, 17, 18, 19, 20, 99}) EXPECT_EQ(SendMessage(kui->HWindow, UM_HANDYCOMMAND, code, 0), 0);
+    EXPECT_EQ(SendMessage(kui->HWindow, UM_LINEALLOC, 3, 0), 2);
     EXPECT_EQ(SendMessage(kui->HWindow, UM_JOBDIAL, 0, 0), 2);
-    EXPECT_EQ(SendMessage(kui->HWindow, UM_PUTLINESTATUS, 3, 0), 2);
+    EXPECT_EQ(SendMessage(kui->HWindow, UM_LOGCALL, 1, 0), 2);
+    EXPECT_EQ(SendMessage(kui->HWindow, UM_LOGCALL, 2, 0), 2);
+    EXPECT_EQ(SendMessage(kui->HWindow, UM_APPENDLOGROW, 0, 0), 0);
+    EXPECT_EQ(SendMessage(kui->HWindow, UM_PUTLINESTATUS, LS_LAST, 0), 2);
     EXPECT_EQ(SendMessage(kui->HWindow, UM_GETRHXSTATE, 0, 0), 2);
     EXPECT_EQ(SendMessage(kui->HWindow, UM_ADDTOPHONEBOOK, 0, 0), 1);
     EXPECT_EQ(SendMessage(kui->HWindow, RegisterWindowMessage("DialMessageString"), 1, 0), 0);
+    EXPECT_EQ(SendMessage(kui->HWindow, RegisterWindowMessage("RmOrbelDial"), 0, 0), -1);
     WORD message = 0;
     EXPECT_EQ(SendMessage(kui->HWindow, UM_GETQUEUEDIALOG, 1, reinterpret_cast<LPARAM>(&message)), 2);
     EXPECT_EQ(message, UM_UPDATELISTBOX);
@@ -209,7 +214,7 @@ TEST_F(KuiTest, MessagesNotServedYetAnswerAsRefusalsAndBreakNothing) {
     EXPECT_EQ(kui->Profile(), profile);
   });
   EXPECT_TRUE(desk.Boxes().empty());
-  EXPECT_FALSE(Trace("UM_HANDYCOMMAND 3: not served").empty());
+  EXPECT_EQ(backend->Count("DV_DIAL"), 0);
 }
 
 }  // namespace
