@@ -170,17 +170,18 @@ fs::path ProductDirectory(Run& run, const purgal::Fence& fence) {
 }
 
 void Message(Run& run, const purgal::Remover& remover) {
+  std::string logName = run.log.File().empty() ? "-" : run.log.File().string();
   char text[512];
   if (run.German())
     std::snprintf(text, sizeof text,
                   "Die Deinstallation ist beendet.\n%d gelöscht, %d übersprungen, %d nicht löschbar.\n"
                   "Das Protokoll steht in %s.",
-                  remover.Deleted(), remover.Skipped(), remover.Failed(), run.log.File().c_str());
+                  remover.Deleted(), remover.Skipped(), remover.Failed(), logName.c_str());
   else
     std::snprintf(text, sizeof text,
                   "Uninstall is finished.\n%d deleted, %d skipped, %d could not be deleted.\n"
                   "The log is %s.",
-                  remover.Deleted(), remover.Skipped(), remover.Failed(), run.log.File().c_str());
+                  remover.Deleted(), remover.Skipped(), remover.Failed(), logName.c_str());
   MessageBox(0, text, "Telvarion - Uninstall", MB_OK | MB_ICONINFORMATION);
 }
 
@@ -213,7 +214,10 @@ int RunRemoval(const RemovalOptions& options) {
   std::error_code error;
   if (options.freshLog && fs::symlink_status(logFile, error).type() == fs::file_type::regular)
     fs::remove(logFile, error);
-  run.log = purgal::Log(logFile);
+  purgal::Fence fence({TelvaHome(), ProgramDirectory()});
+  std::string why;
+  // The log is written only where no link leads it out of the suite's folders.
+  run.log = purgal::Log(fence.Inside(logFile, &why) ? fs::path(logFile) : fs::path());
   run.log.Line(std::string("Language: ") + language);
 
   run.progress = std::make_unique<TCIntro>(nullptr, PurgalModule());
@@ -221,7 +225,6 @@ int RunRemoval(const RemovalOptions& options) {
   ShowWindow(run.progress->HWindow, SW_SHOW);
   UpdateWindow(run.progress->HWindow);
 
-  purgal::Fence fence({TelvaHome(), ProgramDirectory()});
   purgal::Remover remover(fence, run.log, [&run](const std::string& text) { run.Status(text); });
   remover.Keep(logFile);
 
@@ -235,7 +238,6 @@ int RunRemoval(const RemovalOptions& options) {
   }
 
   purgal::Lists lists;
-  std::string why;
   std::optional<fs::path> listPath = fence.Below(product, options.listName, &why);
   purgal::ReadResult listRead;
   if (listPath) {

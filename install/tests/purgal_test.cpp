@@ -2,6 +2,7 @@
 #include "install/purgal.h"
 #include "install/removal.h"
 
+#include "platform/kernel/module.h"
 #include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/session.h"
@@ -308,6 +309,33 @@ TEST_F(PurgalTest, CutListAndGarbledLogAreSkippedLineByLine) {
   EXPECT_FALSE(Has("TelvaCheck", "ReRun", "win.ini"));
   ASSERT_EQ(desk.Boxes().size(), 1u);
   EXPECT_NE(desk.Boxes()[0].text.find("skipped"), std::string::npos);
+}
+
+TEST_F(PurgalTest, NothingHappensWhileTheMainProgramRuns) {
+  auto kyo = std::make_unique<TModuleDeclaration>("Kyo", std::span<const TStringResource>{});
+  if (!GetModuleHandle("Kyo")) GTEST_SKIP() << "a module declared here is not loaded";
+  auto before = Contents(home);
+  Start();
+  ASSERT_TRUE(finished);
+  EXPECT_EQ(Contents(home), before);
+  ASSERT_EQ(desk.Boxes().size(), 1u);
+  EXPECT_EQ(desk.Boxes()[0].caption, "Davud active");
+  EXPECT_EQ(desk.Boxes()[0].text, "Please close Telvarion and restart Uninstall.");
+}
+
+TEST_F(PurgalTest, TheLogFollowsNoLinkOutOfTheUserDataFolder) {
+  char pattern[] = "/tmp/purgal-logdir-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  fs::path elsewhere = pattern;
+  fs::create_directory_symlink(elsewhere, home / "c" / "temp");
+  HWND dialog = Start();
+  for (int id : {IDC_OWNMESSAGES, IDC_INCOMING, IDC_RECORDINGS}) desk.Press(dialog, id);
+  desk.Press(dialog, IDOK);
+  desk.RunUntilIdle();
+  ASSERT_TRUE(finished);
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_FALSE(fs::exists(product / "KYO.EXE"));
+  fs::remove_all(elsewhere);
 }
 
 TEST_F(PurgalTest, AnUnsafeProductPathIsRefused) {
