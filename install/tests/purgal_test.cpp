@@ -338,6 +338,39 @@ TEST_F(PurgalTest, TheLogFollowsNoLinkOutOfTheUserDataFolder) {
   fs::remove_all(elsewhere);
 }
 
+// The same hostile entries as the fence's own table, through the whole program.
+TEST_F(PurgalTest, HostileListAndLogEntriesLeaveEverythingOutsideUntouched) {
+  char pattern[] = "/tmp/purgal-outside-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  fs::path outside = pattern;
+  Write(outside / "victim.txt", "keep");
+  Write(outside / "KYO.EXE", "keep");
+  Write(outside / "OGM" / "OGM1.wav", "keep");
+  fs::create_directory_symlink(outside, product / "OGMlink");
+  fs::create_symlink(outside / "victim.txt", product / "victim.txt");
+  setenv("TELVA_DRIVE_D", outside.c_str(), 1);
+  std::string rel = "..\\..\\..\\..\\..\\..\\" + outside.string().substr(1);
+  Write(product / "Purgal.lst", "[TELVA]\n" + rel + "\\victim.txt\n\\" + outside.string().substr(1) +
+                                    "\nD:KYO.EXE\nOGMlink\nOGMlink\\OGM\\OGM1.wav\nvictim.txt\n.\n"
+                                    "[WINDOWS]\n..\\c\\TELVA\\KYO.EXE\n[SYSTEM]\n..\\..\\..\\x\n");
+  Write(product / "Logfile.txt", "to: 'D:\\victim.txt'\nto: 'C:\\TELVA\\..\\..\\..\\x'\n"
+                                 "to: 'C:\\TELVA\\OGMlink\\KYO.EXE'\nto: '" + outside.string() + "/KYO.EXE'\n");
+  auto before = Contents(outside);
+  HWND dialog = Start();
+  desk.Press(dialog, IDOK);
+  desk.RunUntilIdle();
+  ASSERT_TRUE(finished);
+  unsetenv("TELVA_DRIVE_D");
+  EXPECT_EQ(Contents(outside), before);
+  EXPECT_TRUE(fs::exists(fs::symlink_status(product / "OGMlink")));
+  EXPECT_FALSE(fs::exists(product / "KYO.EXE"));  // the tree still went, around the links
+  std::string log = Log();
+  int skips = 0;
+  for (std::size_t at = log.find("Skipped : "); at != std::string::npos; at = log.find("Skipped : ", at + 1)) ++skips;
+  EXPECT_EQ(skips, 15);
+  fs::remove_all(outside);
+}
+
 TEST_F(PurgalTest, AnUnsafeProductPathIsRefused) {
   WritePrivateProfileString("DESTINATION", "PATH", "C:\\", "telva.ini");
   auto before = Contents(home / "c");
