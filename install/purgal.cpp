@@ -75,9 +75,32 @@ void TCIntro::SetupWindow() {
   TDialog::SetupWindow();
   if (GetPrivateProfileInt("Language", "CurrentLanguage", 1, "telva.ini") == 1)
     SetDlgItemText(HWindow, IDC_PROGRESSTEXT, "Telvarion wird deinstalliert...");
+  FitPicture();
   PurgalCenterWindow(HWindow);
   font_ = CreateFont(14, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
   if (font_) ::SendMessage(status_->HWindow, WM_SETFONT, static_cast<WPARAM>(font_), 0);
+}
+
+// The picture is measured in pixels, the window in dialog units: where the
+// window comes out smaller than the picture, it grows and the two lines of
+// text move below the picture.
+void TCIntro::FitPicture() {
+  RECT window, text, status;
+  HWND textWindow = GetDlgItem(HWindow, IDC_PROGRESSTEXT), statusWindow = GetDlgItem(HWindow, IDC_STATUS);
+  if (!GetWindowRect(HWindow, &window) || !GetWindowRect(textWindow, &text) || !GetWindowRect(statusWindow, &status))
+    return;
+  POINT textTop{text.left, text.top};
+  ScreenToClient(HWindow, &textTop);
+  int width = window.right - window.left, height = window.bottom - window.top;
+  int textWidth = text.right - text.left, textHeight = text.bottom - text.top;
+  int statusHeight = status.bottom - status.top;
+  if (width >= kPictureRight + kPictureLeft && textTop.y >= kPictureBottom + 4) return;
+  width = std::max(width, kPictureRight + kPictureLeft);
+  int y = std::max<int>(textTop.y, kPictureBottom + 6);
+  MoveWindow(textWindow, (width - textWidth) / 2, y, textWidth, textHeight, FALSE);
+  MoveWindow(statusWindow, 3, y + textHeight + 4, width - 6, statusHeight, FALSE);
+  height = std::max(height, y + textHeight + 4 + statusHeight + 6);
+  MoveWindow(HWindow, window.left, window.top, width, height, FALSE);
 }
 
 void TCIntro::SetStatusText(const std::string& text) {
@@ -93,12 +116,13 @@ LRESULT TCIntro::EvPaint(WPARAM, LPARAM) {
   if (HBITMAP picture = LoadBitmap(GetModule()->GetInstance(), MAKEINTRESOURCE(IDB_PROGRESS))) {
     HDC memory = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(memory, picture);
-    BitBlt(dc, 35, 10, 333, 185, memory, 0, 0, SRCCOPY);
+    BitBlt(dc, kPictureLeft, kPictureTop, kPictureRight - kPictureLeft, kPictureBottom - kPictureTop, memory, 0, 0,
+           SRCCOPY);
     SelectObject(memory, old);
     DeleteDC(memory);
     DeleteObject(picture);
   }
-  RECT frame{35, 10, 368, 195};
+  RECT frame{kPictureLeft, kPictureTop, kPictureRight, kPictureBottom};
   HBRUSH black = CreateSolidBrush(RGB(0, 0, 0));
   FrameRect(dc, &frame, black);
   DeleteObject(black);

@@ -68,6 +68,9 @@ class TCIntro : public TDialog {
   LRESULT EvPaint(WPARAM, LPARAM);
 
  private:
+  // The picture's place in pixels.
+  static constexpr int kPictureLeft = 35, kPictureTop = 10, kPictureRight = 368, kPictureBottom = 195;
+  void FitPicture();
   HFONT font_ = 0;
   TStatic* status_ = nullptr;
 };
