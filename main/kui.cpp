@@ -559,6 +559,8 @@ std::map<int, TCKUI::TCViewMaker>& ViewMakers() {
 
 }  // namespace
 
+bool TCKUI::HasViewMaker(int command) { return ViewMakers().count(command) != 0; }
+
 void TCKUI::SetViewMaker(int command, TCViewMaker maker) {
   if (maker) ViewMakers()[command] = std::move(maker);
   else ViewMakers().erase(command);

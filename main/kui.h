@@ -145,6 +145,7 @@ class TCKUI : public TC_Kabloer {
   // record, and its closing of the comment dialog before an answer.
   using TCViewMaker = std::function<TWindow*(TCKUI& controller)>;
   static void SetViewMaker(int command, TCViewMaker maker);
+  static bool HasViewMaker(int command);
   // The phone book's add-or-merge dialog for a logged number that matched an
   // entry by number (TF_NUMBER) or by name (TF_NAME), run modally.
   using TCAddOrMerge = std::function<void(TCKUI& controller, const TCPhoneNumber& found, const TCPhoneNumber& number,

@@ -5,6 +5,7 @@
 #include "main/intro.h"
 #include "main/kui.h"
 #include "main/kyo_module.h"
+#include "main/views.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/paths.h"
 
@@ -60,7 +61,9 @@ void TCKyoApp::InitMainWindow() {
   // The dialog style of the custom-controls library comes from the display:
   // it is always there and recent enough.
   KuiStartIntro();
+  InstallViews();
   controller_ = new TCKUI(KyoModule());
+  ConnectViews(*controller_);
   frame_ = new TCMainFrame(nullptr, "Telvarion - Kyo", controller_, true);
   SetMainWindow(frame_);
 }

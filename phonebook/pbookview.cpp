@@ -265,6 +265,12 @@ void TCPBookView::FillList() {
   if (!usable) ErrorBox(125);
 }
 
+void TCPBookView::Refill() {
+  if (!HWindow) return;
+  list_->ClearList();
+  FillList();
+}
+
 bool TCPBookView::NoSelectionBox() { return Box(AdrelText(123), nullptr, MB_OK); }
 
 bool TCPBookView::ErrorBox(unsigned id) { return Box(AdrelText(id), nullptr, MB_OK); }

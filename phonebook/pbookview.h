@@ -105,6 +105,8 @@ class TCPBookView : public TCBaseDialog {
   int Insert(TCPhoneNumber* number);
 
   TCListBox* List() const { return list_; }
+  // Lists pbook.db again, after someone else (the controller) changed it.
+  void Refill();
 
   void EvDial();
   void EvInsert();

@@ -47,12 +47,17 @@ class ViewsTest : public KyoTest {
     UseTestBackend();
     StartKyo();
     ASSERT_NE(Controller(), nullptr);
+    // The program plugs its real views in; these tests plug in their own.
+    ClearViews();
   }
-  void TearDown() override {
+  static void ClearViews() {
     for (int code : {HC_LOG, HC_PBOOK, HC_QUEUE}) TCKUI::SetViewMaker(code, nullptr);
     TCKUI::AddOrMerge() = nullptr;
     TCKUI::StopPowerDial() = nullptr;
     TCKUI::FunSelect() = nullptr;
+  }
+  void TearDown() override {
+    ClearViews();
     KyoTest::TearDown();
   }
 
