@@ -1,4 +1,4 @@
-// The time the call-log window takes to open on a log of 10 000 calls, to scroll it end to end, and to add one more call.
+// The time the call-log window takes to open on a long log (100 000 calls unless told), to scroll it end to end, and to add one more call.
 #include "calllog/dblogfile.h"
 #include "calllog/logwindow.h"
 #include "main/messages.h"
@@ -7,6 +7,9 @@
 #include "platform/owl/window.h"
 #include "platform/testdesktop/testdesktop.h"
 #include "platform/user/user.h"
+
+#include <algorithm>
+#include <cstdlib>
 
 #include <chrono>
 #include <cstdio>
@@ -44,12 +47,13 @@ END_RESPONSE_TABLE;
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const int calls = argc > 1 ? std::max(1, std::atoi(argv[1])) : 100000;
   telva::TestDesktop desk;
   {
     TCDbLogFile db;
     db.DbOpen("", "logfile2.log");
-    for (int n = 1; n <= 10000; ++n) {
+    for (int n = 1; n <= calls; ++n) {
       TC_LogFileRow row;
       row.SetText(TC_LogFileRow::kName, "Caller " + std::to_string(n));
       row.SetText(TC_LogFileRow::kPhone, std::to_string(1000000 + n));
@@ -77,7 +81,7 @@ int main() {
     open = Ms(start);
     start = Clock::now();
     HWND list = view->List()->HWindow;
-    for (int top = 0; top < 10000; top += 20) {
+    for (int top = 0; top < calls; top += 20) {
       view->List()->SetTopIndex(top);
       UpdateWindow(list);
     }
@@ -92,7 +96,7 @@ int main() {
     view.reset();
     kui.reset();
   });
-  std::printf("open 10000 calls: %.1f ms\nscroll through them (500 pages, each drawn): %.1f ms\nappend one: %.2f ms\n",
-              open, scroll, append);
+  std::printf("open %d calls: %.1f ms\nscroll through them (%d pages, each drawn): %.1f ms\nappend one: %.2f ms\n",
+              calls, open, (calls + 19) / 20, scroll, append);
   return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 /*
@@ -30,7 +31,8 @@ struct Item {
 };
 
 struct ListBox {
-  std::vector<Item> items;
+  // A deque: a full list that drops its first item for each new one stays linear.
+  std::deque<Item> items;
   int sel = -1;    // single selection
   int caret = 0;   // the item with the focus frame
   int anchor = 0;  // where an extended selection started
