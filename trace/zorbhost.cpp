@@ -1,0 +1,383 @@
+// The trace server Zorbhost: the MDI client that opens a child for every trace box it is told of, dumps, options, and the frame.
+#include "trace/zorbhost.h"
+
+#include "platform/kernel/kernel.h"
+#include "platform/kernel/profile.h"
+#include "platform/owl/commondialogs.h"
+#include "platform/owl/module.h"
+#include "platform/user/dialog.h"
+#include "platform/user/menu.h"
+#include "platform/user/user.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kIni = "Zorbal.Ini";
+constexpr const char* kFilter = "Zorbal Dump (*.box)|*.box|All Files (*.*)|*.*|";
+constexpr const char* kAppName = "Zorbal Server";
+
+std::string FormatUnableToRead(const char* path) {
+  char text[400];
+  std::snprintf(text, sizeof text, "Unable to read file %s from disk.", path);
+  return text;
+}
+
+// Whether the bytes are well-formed UTF-8.
+bool IsUtf8(const std::string& s) {
+  for (std::size_t i = 0; i < s.size();) {
+    auto c = static_cast<unsigned char>(s[i]);
+    std::size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
+    if (n == 9 || s.size() - i <= n) return false;
+    for (std::size_t k = 1; k <= n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n + 1;
+  }
+  return true;
+}
+
+// The end of the longest piece of at most `max` bytes that ends at a character boundary.
+std::size_t CutAt(const std::string& s, std::size_t from, std::size_t max) {
+  std::size_t end = std::min(s.size(), from + max);
+  while (end > from && end < s.size() && (static_cast<unsigned char>(s[end]) >> 6) == 2) --end;
+  return end == from ? std::min(s.size(), from + max) : end;
+}
+
+}  // namespace
+
+// --- The list --------------------------------------------------------------------------
+
+TC_ZorbListBox::TC_ZorbListBox(TWindow* parent, int id, int x, int y, int w, int h, TC_Zorbal* box,
+                               TModule* module)
+    : TListBox(parent, id, x, y, w, h, module), box_(box) {
+  Attr.Style = (Attr.Style & ~LBS_SORT) | LBS_NOINTEGRALHEIGHT | LBS_NOTIFY;
+  if (box_) box_->WindowLink = this;
+}
+
+TC_ZorbListBox::~TC_ZorbListBox() { ForgetBox(); }
+
+void TC_ZorbListBox::ForgetBox() {
+  if (box_ && box_->WindowLink == this) box_->WindowLink = nullptr;
+  box_ = nullptr;
+}
+
+int TC_ZorbListBox::AddString(const char* line) {
+  int index = TListBox::AddString(line ? line : "");
+  if (index < 0) return index;
+  auto* more = new TC_MoreInfo();
+  if (SetItemData(index, reinterpret_cast<LPARAM>(more)) < 0) delete more;
+  if (index > kZorbMaxLines) {
+    for (int i = 0; i < kZorbDropLines; ++i) DeleteString(0);
+    index -= kZorbDropLines;
+  }
+  SetSelIndex(index);
+  return index;
+}
+
+int TC_ZorbListBox::DeleteString(int index) {
+  if (TC_MoreInfo* more = GetMoreInfo(index)) {
+    delete more;
+    SetItemData(index, 0);
+  }
+  return TListBox::DeleteString(index);
+}
+
+TC_MoreInfo* TC_ZorbListBox::GetMoreInfo(int index) {
+  if (!HWindow || index < 0 || index >= GetCount()) return nullptr;
+  LPARAM data = GetItemData(index);
+  return data == LB_ERR ? nullptr : reinterpret_cast<TC_MoreInfo*>(data);
+}
+
+void TC_ZorbListBox::Clear() {
+  MessageBeep(static_cast<UINT>(-1));
+  while (GetCount() > 0) DeleteString(0);
+  ClearList();
+}
+
+std::vector<std::string> TC_ZorbListBox::Lines() const {
+  std::vector<std::string> out;
+  int n = GetCount();
+  for (int i = 0; i < n; ++i) {
+    int len = GetStringLen(i);
+    std::string s(static_cast<std::size_t>(std::max(len, 0)) + 1, '\0');
+    if (len >= 0) GetString(s.data(), i);
+    s.resize(static_cast<std::size_t>(std::max(len, 0)));
+    out.push_back(s);
+  }
+  return out;
+}
+
+void TC_ZorbListBox::CleanupWindow() {
+  // Every more-info object goes with its line.
+  while (GetCount() > 0) DeleteString(0);
+  ForgetBox();
+  TListBox::CleanupWindow();
+}
+
+void TC_ZorbListBox::EvDblClk() {
+  int index = GetSelIndex();
+  TC_MoreInfo* more = index >= 0 ? GetMoreInfo(index) : nullptr;
+  if (!more) return;
+  char caption[200];
+  std::snprintf(caption, sizeof caption, "More (%s))", more->GetTitle());
+  ::MessageBox(HWindow, more->GetText(), caption, MB_OK);
+}
+
+bool TC_ZorbListBox::DispatchEvent(TEventInfo& e) {
+  if (e.message == WM_LBUTTONDBLCLK) {
+    e.result = DefaultProcessing(e.message, e.wParam, e.lParam);
+    EvDblClk();
+    return true;
+  }
+  return TListBox::DispatchEvent(e);
+}
+
+// --- The child -------------------------------------------------------------------------
+
+TC_ZorbMDIChild::TC_ZorbMDIChild(TMDIClient& parent, const char* title, TC_ZorbListBox* list, TC_Zorbal* box,
+                                 TModule* module)
+    : TMDIChild(parent, title, list ? list : new TC_ZorbListBox(nullptr, 1, 0, 0, 100, 100, box, module), module) {
+  list_ = static_cast<TC_ZorbListBox*>(GetClientWindow());
+}
+
+// --- Dumps -----------------------------------------------------------------------------
+
+TDumpRead ReadDump(const char* path, TC_ZorbListBox& list) {
+  list.Clear();
+  std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
+  if (!f) return TDumpRead::NoFile;
+  TDumpRead result = TDumpRead::Ok;
+  std::string line;
+  int c;
+  bool ended = true;
+  while ((c = std::fgetc(f)) != EOF) {
+    ended = false;
+    if (c == 0) {
+      result = TDumpRead::Damaged;
+      break;
+    }
+    if (c != '\n') {
+      line.push_back(static_cast<char>(c));
+      continue;
+    }
+    ended = true;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!IsUtf8(line)) {
+      result = TDumpRead::Damaged;
+      break;
+    }
+    // A long line becomes several list lines.
+    std::size_t from = 0;
+    do {
+      std::size_t end = CutAt(line, from, kDumpLineBytes);
+      list.AddString(line.substr(from, end - from).c_str());
+      from = end;
+    } while (from < line.size());
+    line.clear();
+  }
+  if (std::ferror(f) || (result == TDumpRead::Ok && !ended)) result = TDumpRead::Damaged;
+  std::fclose(f);
+  return result;
+}
+
+bool WriteDump(const char* path, const std::vector<std::string>& lines) {
+  std::FILE* f = path ? std::fopen(path, "wb") : nullptr;
+  if (!f) return false;
+  bool ok = true;
+  for (const std::string& l : lines)
+    ok = ok && std::fwrite(l.data(), 1, l.size(), f) == l.size() && std::fputc('\n', f) != EOF;
+  return (std::fclose(f) == 0) && ok;
+}
+
+// --- Options ---------------------------------------------------------------------------
+
+DEFINE_RESPONSE_TABLE1(TC_ZorbOptionsDlg, TDialog)
+  EV_COMMAND(IDC_CLEARNOW, CmClearNow),
+END_RESPONSE_TABLE;
+
+TC_ZorbOptionsDlg::TC_ZorbOptionsDlg(TWindow* parent, TC_ZorbListBox* list, TModule* module)
+    : TDialog(parent, MAKEINTRESOURCE(300), module), list_(list) {}
+
+void TC_ZorbOptionsDlg::SetupWindow() {
+  TDialog::SetupWindow();
+  TC_Zorbal* box = list_ ? list_->Box() : nullptr;
+  if (!box) return;
+  CheckDlgButton(HWindow, IDC_OUTPUT, box->Output ? 1 : 0);
+  CheckDlgButton(HWindow, IDC_KEEPBOX, box->KeepBox ? 1 : 0);
+  CheckDlgButton(HWindow, IDC_AUTOTRACKING, box->AutoTracking ? 1 : 0);
+  SetDlgItemText(HWindow, IDC_LOGFILE, box->LogFileName);
+}
+
+void TC_ZorbOptionsDlg::CmOk() {
+  if (TC_Zorbal* box = list_ ? list_->Box() : nullptr) {
+    box->Output = IsDlgButtonChecked(HWindow, IDC_OUTPUT) ? 1 : 0;
+    box->KeepBox = IsDlgButtonChecked(HWindow, IDC_KEEPBOX) ? 1 : 0;
+    box->AutoTracking = IsDlgButtonChecked(HWindow, IDC_AUTOTRACKING) ? 1 : 0;
+    // The edit takes 254 characters, the box keeps 100.
+    char name[255] = "";
+    GetDlgItemText(HWindow, IDC_LOGFILE, name, sizeof name);
+    std::snprintf(box->LogFileName, sizeof box->LogFileName, "%s", name);
+  }
+  TDialog::CmOk();
+}
+
+void TC_ZorbOptionsDlg::CmClearNow() {
+  if (list_) list_->Clear();
+  CmOk();
+}
+
+// --- The MDI client --------------------------------------------------------------------
+
+DEFINE_RESPONSE_TABLE1(TC_ZorbhostMDIClient, TMDIClient)
+  EV_COMMAND(CM_ZORBCHECK, CmCheck),
+  EV_COMMAND(CM_FILEOPEN, CmFileOpen),
+  EV_COMMAND(CM_FILESAVEAS, CmFileSaveAs),
+  EV_COMMAND(CM_ZORBOPTIONS, CmOptions),
+  EV_COMMAND(CM_MAKEUSEOFSERVER, CmMakeUseOfServer),
+  EV_COMMAND(CM_HELPABOUT, CmAbout),
+  EV_REGISTERED("ZorbCmd", EvZorbCmd),
+END_RESPONSE_TABLE;
+
+TC_ZorbhostMDIClient::TC_ZorbhostMDIClient(TModule* module) : TMDIClient(module) {
+  RegisterWindowMessage("ZorbCmd");
+}
+
+void TC_ZorbhostMDIClient::SetupWindow() {
+  TMDIClient::SetupWindow();
+  TC_Registry registry(kIni);
+  registry.RegisterServer(HWindow);
+  UpdateServerCheck();
+}
+
+void TC_ZorbhostMDIClient::CleanupWindow() {
+  TC_Registry registry(kIni);
+  registry.RegisterServer(0);
+  TMDIClient::CleanupWindow();
+}
+
+void TC_ZorbhostMDIClient::UpdateServerCheck() {
+  HWND frame = ::GetParent(HWindow);
+  bool on = GetPrivateProfileInt("General", "MakeUseOfServer", 0, kIni) != 0;
+  if (HMENU menu = frame ? GetMenu(frame) : 0) CheckMenuItem(menu, CM_MAKEUSEOFSERVER, on ? MF_CHECKED : MF_UNCHECKED);
+}
+
+TC_ZorbMDIChild* TC_ZorbhostMDIClient::FindChildOf(const TC_Zorbal* box) const {
+  if (!box) return nullptr;
+  for (TMDIChild* c : MDIChildren())
+    if (auto* z = dynamic_cast<TC_ZorbMDIChild*>(c); z && z->List() && z->List()->Box() == box) return z;
+  return nullptr;
+}
+
+TC_ZorbMDIChild* TC_ZorbhostMDIClient::OpenBoxChild(TC_Zorbal* box) {
+  bool maximized = false;
+  GetActiveMDIChild(&maximized);
+  auto* child = new TC_ZorbMDIChild(*this, box->Name.c_str(), nullptr, box, GetModule());
+  child->Create();
+  if (maximized) child->Maximize(true);
+  return child;
+}
+
+void TC_ZorbhostMDIClient::CmCheck() {
+  TC_Registry registry(kIni);
+  for (int i = 1; i < registry.GetCount(); ++i) {
+    TC_Zorbal* box = registry.GetEntry(i);
+    if (box && !FindChildOf(box)) OpenBoxChild(box);
+  }
+  UpdateServerCheck();
+}
+
+LRESULT TC_ZorbhostMDIClient::EvZorbCmd(WPARAM w, LPARAM l) {
+  auto* box = reinterpret_cast<TC_Zorbal*>(l);
+  switch (w) {
+    case 1:
+      if (!box) return 0;
+      OpenBoxChild(box);
+      return 1;
+    case 2: {
+      TC_ZorbMDIChild* child = FindChildOf(box);
+      if (!child) return 0;
+      // A kept window no longer knows its box: the box is going.
+      if (box->KeepBox)
+        child->List()->ForgetBox();
+      else
+        child->Destroy();
+      return 1;
+    }
+    default: return 0;
+  }
+}
+
+TC_ZorbListBox* TC_ZorbhostMDIClient::ActiveList() const {
+  auto* child = dynamic_cast<TC_ZorbMDIChild*>(GetActiveMDIChild());
+  return child ? child->List() : nullptr;
+}
+
+TC_ZorbMDIChild* TC_ZorbhostMDIClient::OpenDump(const char* path) {
+  bool maximized = false;
+  GetActiveMDIChild(&maximized);
+  auto* child = new TC_ZorbMDIChild(*this, path, nullptr, nullptr, GetModule());
+  child->Create();
+  if (maximized) child->Maximize(true);
+  if (ReadDump(path, *child->List()) != TDumpRead::Ok)
+    ::MessageBox(HWindow, FormatUnableToRead(path).c_str(), kAppName, MB_OK | MB_ICONEXCLAMATION);
+  return child;
+}
+
+void TC_ZorbhostMDIClient::CmFileOpen() {
+  TOpenSaveDialog::TData data(0, kFilter);
+  data.FileName[0] = '\0';
+  if (TFileOpenDialog(this, data).Execute() != IDOK) return;
+  OpenDump(data.FileName);
+}
+
+void TC_ZorbhostMDIClient::CmFileSaveAs() {
+  TC_ZorbListBox* list = ActiveList();
+  if (!list) return;
+  TOpenSaveDialog::TData data(0, kFilter, nullptr, nullptr, "box");
+  data.FileName[0] = '\0';
+  if (TFileSaveDialog(this, data).Execute() != IDOK) return;
+  if (!WriteDump(data.FileName, list->Lines())) {
+    char text[400];
+    std::snprintf(text, sizeof text, "Unable to write file %s to disk.", data.FileName);
+    ::MessageBox(HWindow, text, kAppName, MB_OK | MB_ICONEXCLAMATION);
+  }
+}
+
+void TC_ZorbhostMDIClient::CmOptions() {
+  if (TC_ZorbListBox* list = ActiveList()) TC_ZorbOptionsDlg(this, list, GetModule()).Execute();
+}
+
+void TC_ZorbhostMDIClient::CmMakeUseOfServer() {
+  bool on = GetPrivateProfileInt("General", "MakeUseOfServer", 0, kIni) != 0;
+  WritePrivateProfileString("General", "MakeUseOfServer", on ? "0" : "1", kIni);
+  UpdateServerCheck();
+}
+
+void TC_ZorbhostMDIClient::CmAbout() {
+  ::MessageBox(HWindow, "Zorbal Server\nThe trace server of Telvarion", "About Zorbhost", MB_OK | MB_ICONINFORMATION);
+}
+
+// --- The program -----------------------------------------------------------------------
+
+namespace {
+
+class TC_ZorbhostApp : public TApplication {
+ public:
+  TC_ZorbhostApp() : TApplication(kAppName) {}
+
+  void InitMainWindow() override {
+    auto* client = new TC_ZorbhostMDIClient(ZorbhostModule());
+    auto* frame = new TMDIFrame(GetName(), MAKEINTRESOURCE(200), *client, ZorbhostModule());
+    frame->Attr.W = 640;
+    frame->Attr.H = 480;
+    SetMainWindow(frame);
+  }
+};
+
+}  // namespace
+
+extern "C" int WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  TC_ZorbhostApp app;
+  return app.Run();
+}
