@@ -1,6 +1,7 @@
 // The trace server Zorbhost: the MDI client that opens a child for every trace box it is told of, dumps, options, and the frame.
 #include "trace/zorbhost.h"
 
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/profile.h"
 #include "platform/owl/commondialogs.h"
@@ -106,6 +107,155 @@ std::vector<std::string> TC_ZorbListBox::Lines() const {
     out.push_back(s);
   }
   return out;
+}
+
+namespace {
+
+constexpr int kPageHeight = 1123;  // A4 at the printer's 96 units per inch
+constexpr int kPageWidth = 793;
+
+// Arial of height 12, the print font of a list without a font of its own.
+struct TPrintFont {
+  HDC dc;
+  HFONT font, old;
+  explicit TPrintFont(HDC d) : dc(d) {
+    font = CreateFont(12, 0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 0, 0, "Arial");
+    old = static_cast<HFONT>(SelectObject(dc, font));
+  }
+  ~TPrintFont() {
+    SelectObject(dc, old);
+    DeleteObject(font);
+  }
+};
+
+}  // namespace
+
+int TC_ZorbListBox::LineHeight(HDC dc) const {
+  TPrintFont font(dc);
+  TEXTMETRIC tm;
+  if (!GetTextMetrics(dc, &tm) || tm.tmHeight + tm.tmExternalLeading <= 0) return 10;
+  return tm.tmHeight + tm.tmExternalLeading;
+}
+
+int TC_ZorbListBox::LinesPerPage(HDC dc, int pageHeight) const {
+  return std::max(1, pageHeight / LineHeight(dc));
+}
+
+int TC_ZorbListBox::PageCount(HDC dc, int pageHeight) const {
+  return GetCount() / LinesPerPage(dc, pageHeight) + 1;
+}
+
+void TC_ZorbListBox::DrawPage(HDC dc, int page, int pageHeight) {
+  int perPage = LinesPerPage(dc, pageHeight), height = LineHeight(dc);
+  std::vector<std::string> lines = Lines();
+  TPrintFont font(dc);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  int first = (page - 1) * perPage;
+  for (int i = first; i < first + perPage && i < static_cast<int>(lines.size()); ++i) {
+    std::string text = lines[static_cast<std::size_t>(i)];
+    // A line whose more-info has a text prints it beside the line.
+    if (TC_MoreInfo* more = GetMoreInfo(i); more && *more->GetText()) text += std::string(" -- ") + more->GetText() + " --";
+    TextOut(dc, 0, (i - first) * height, text.c_str(), -1);
+  }
+}
+
+TPrinterChoice SessionPrinter() {
+  char device[300] = "";
+  GetProfileString("windows", "device", "Telvarion PDF,pdf,zorbhost.pdf", device, sizeof device);
+  TPrinterChoice p;
+  std::string d = device;
+  std::size_t a = d.find(','), b = a == std::string::npos ? a : d.find(',', a + 1);
+  p.name = d.substr(0, a);
+  if (a != std::string::npos) p.driver = d.substr(a + 1, b == std::string::npos ? b : b - a - 1);
+  if (b != std::string::npos) p.output = d.substr(b + 1);
+  return p;
+}
+
+bool PrintList(TC_ZorbListBox& list, const char* title) {
+  TPrinterChoice printer = SessionPrinter();
+  HDC dc = CreateDC(printer.driver.c_str(), printer.name.c_str(), printer.output.c_str(), nullptr);
+  if (!dc) return false;
+  DOCINFO info;
+  info.lpszDocName = title;
+  int height = GetDeviceCaps(dc, VERTRES);
+  bool ok = StartDoc(dc, &info) > 0;
+  int pages = ok ? list.PageCount(dc, height) : 0;
+  for (int page = 1; ok && page <= pages; ++page) {
+    ok = StartPage(dc) > 0;
+    if (ok) list.DrawPage(dc, page, height);
+    ok = ok && EndPage(dc) > 0;
+  }
+  ok = ok ? EndDoc(dc) > 0 : (AbortDoc(dc), false);
+  DeleteDC(dc);
+  return ok;
+}
+
+// --- The preview -----------------------------------------------------------------------
+
+TC_ZorbPreview::TC_ZorbPreview(TC_ZorbListBox& list, TModule* module)
+    : TWindow(nullptr, "Print Preview", module), list_(list) {
+  Attr.Style = WS_OVERLAPPEDWINDOW | WS_VISIBLE;
+  Attr.W = 420;
+  Attr.H = 600;
+}
+
+int TC_ZorbPreview::Pages() const {
+  HDC dc = CreateCompatibleDC(0);
+  int pages = list_.PageCount(dc, kPageHeight);
+  DeleteDC(dc);
+  return pages;
+}
+
+void TC_ZorbPreview::SetupWindow() {
+  TWindow::SetupWindow();
+  GoTo(1);
+}
+
+void TC_ZorbPreview::GoTo(int page) {
+  page_ = std::clamp(page, 1, Pages());
+  char title[64];
+  std::snprintf(title, sizeof title, "Print Preview - Page %d", page_);
+  SetCaption(title);
+  InvalidateRect(HWindow, nullptr, TRUE);
+}
+
+void TC_ZorbPreview::Paint() {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(HWindow, &ps);
+  RECT r;
+  GetClientRect(HWindow, &r);
+  FillRect(dc, &r, GetSysColorBrush(COLOR_APPWORKSPACE));
+  // The page drawn at the printer's size, then shown to fit.
+  HDC page = CreateCompatibleDC(dc);
+  HBITMAP bits = CreateCompatibleBitmap(dc, kPageWidth, kPageHeight);
+  HGDIOBJ old = SelectObject(page, bits);
+  RECT whole{0, 0, kPageWidth, kPageHeight};
+  FillRect(page, &whole, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  list_.DrawPage(page, page_, kPageHeight);
+  int h = std::max(1L, static_cast<long>(r.bottom) - 16), w = h * kPageWidth / kPageHeight;
+  StretchBlt(dc, (r.right - w) / 2, 8, w, h, page, 0, 0, kPageWidth, kPageHeight, SRCCOPY);
+  SelectObject(page, old);
+  DeleteObject(bits);
+  DeleteDC(page);
+  EndPaint(HWindow, &ps);
+}
+
+bool TC_ZorbPreview::DispatchEvent(TEventInfo& e) {
+  switch (e.message) {
+    case WM_PAINT: Paint(); return true;
+    case WM_KEYDOWN:
+      if (e.wParam == VK_NEXT) GoTo(page_ + 1);
+      if (e.wParam == VK_PRIOR) GoTo(page_ - 1);
+      if (e.wParam == VK_ESCAPE) Destroy();
+      return true;
+    case WM_COMMAND:
+      if (LOWORD(e.wParam) == CM_PREVIEWNEXT) GoTo(page_ + 1);
+      if (LOWORD(e.wParam) == CM_PREVIEWPREVIOUS) GoTo(page_ - 1);
+      if (LOWORD(e.wParam) == CM_PREVIEWCLOSE) Destroy();
+      return true;
+    default: return TWindow::DispatchEvent(e);
+  }
 }
 
 void TC_ZorbListBox::CleanupWindow() {
@@ -236,6 +386,9 @@ DEFINE_RESPONSE_TABLE1(TC_ZorbhostMDIClient, TMDIClient)
   EV_COMMAND(CM_ZORBOPTIONS, CmOptions),
   EV_COMMAND(CM_MAKEUSEOFSERVER, CmMakeUseOfServer),
   EV_COMMAND(CM_HELPABOUT, CmAbout),
+  EV_COMMAND(CM_FILEPRINT, CmPrint),
+  EV_COMMAND(CM_FILEPRINTPREVIEW, CmPrintPreview),
+  EV_COMMAND(CM_FILEPRINTERSETUP, CmPrinterSetup),
   EV_REGISTERED("ZorbCmd", EvZorbCmd),
 END_RESPONSE_TABLE;
 
@@ -248,6 +401,40 @@ void TC_ZorbhostMDIClient::SetupWindow() {
   TC_Registry registry(kIni);
   registry.RegisterServer(HWindow);
   UpdateServerCheck();
+  UpdatePrintItems();
+}
+
+// Print, preview and printer setup only while a child is active and the printer has an output.
+void TC_ZorbhostMDIClient::UpdatePrintItems() {
+  HWND frame = ::GetParent(HWindow);
+  HMENU menu = frame ? GetMenu(frame) : 0;
+  if (!menu) return;
+  bool on = GetActiveMDIChild() && !SessionPrinter().output.empty();
+  for (UINT id : {UINT{CM_FILEPRINT}, UINT{CM_FILEPRINTPREVIEW}, UINT{CM_FILEPRINTERSETUP}})
+    EnableMenuItem(menu, id, on ? MF_ENABLED : MF_GRAYED);
+}
+
+void TC_ZorbhostMDIClient::CmPrint() {
+  TC_ZorbListBox* list = ActiveList();
+  if (!list) return;
+  if (!PrintList(*list, GetActiveMDIChild()->Title.c_str()))
+    ::MessageBox(HWindow, "Unable to print.", kAppName, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void TC_ZorbhostMDIClient::CmPrintPreview() {
+  TC_ZorbListBox* list = ActiveList();
+  if (!list) return;
+  // Owned by its window: it goes when the window is closed or the client goes.
+  auto* preview = new TC_ZorbPreview(*list, GetModule());
+  preview->SetParent(this);
+  preview->Attr.Style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE;
+  preview->Create();
+}
+
+void TC_ZorbhostMDIClient::CmPrinterSetup() {
+  TPrinterChoice p = SessionPrinter();
+  std::string text = "Printer: " + p.name + "\nOutput: " + p.output;
+  ::MessageBox(HWindow, text.c_str(), kAppName, MB_OK | MB_ICONINFORMATION);
 }
 
 void TC_ZorbhostMDIClient::CleanupWindow() {
@@ -275,6 +462,7 @@ TC_ZorbMDIChild* TC_ZorbhostMDIClient::OpenBoxChild(TC_Zorbal* box) {
   auto* child = new TC_ZorbMDIChild(*this, box->Name.c_str(), nullptr, box, GetModule());
   child->Create();
   if (maximized) child->Maximize(true);
+  UpdatePrintItems();
   return child;
 }
 
@@ -319,6 +507,7 @@ TC_ZorbMDIChild* TC_ZorbhostMDIClient::OpenDump(const char* path) {
   auto* child = new TC_ZorbMDIChild(*this, path, nullptr, nullptr, GetModule());
   child->Create();
   if (maximized) child->Maximize(true);
+  UpdatePrintItems();
   if (ReadDump(path, *child->List()) != TDumpRead::Ok)
     ::MessageBox(HWindow, FormatUnableToRead(path).c_str(), kAppName, MB_OK | MB_ICONEXCLAMATION);
   return child;

@@ -56,6 +56,15 @@ class TC_ZorbListBox : public TListBox, public TC_ZorbList {
   void ForgetBox();
   std::vector<std::string> Lines() const;
 
+  // Print drawing, on a printer's page or a preview's picture of one.
+  // Line height: the font's height and external leading (10 without metrics).
+  int LineHeight(HDC dc) const;
+  int LinesPerPage(HDC dc, int pageHeight) const;
+  // Lines / lines per page + 1, from page 1.
+  int PageCount(HDC dc, int pageHeight) const;
+  // The lines of one page (1 ...) from the top of the DC.
+  void DrawPage(HDC dc, int page, int pageHeight);
+
  protected:
   void CleanupWindow() override;
   bool DispatchEvent(TEventInfo& event) override;
@@ -119,11 +128,45 @@ class TC_ZorbhostMDIClient : public TMDIClient {
   void CmOptions();
   void CmMakeUseOfServer();
   void CmAbout();
+  void CmPrint();
+  void CmPrintPreview();
+  void CmPrinterSetup();
   LRESULT EvZorbCmd(WPARAM w, LPARAM l);
+  void UpdatePrintItems();
   void UpdateServerCheck();
   TC_ZorbListBox* ActiveList() const;
 
   DECLARE_RESPONSE_TABLE(TC_ZorbhostMDIClient);
+};
+
+// The page commands of the preview window.
+enum : UINT { CM_PREVIEWNEXT = 24500, CM_PREVIEWPREVIOUS = 24501, CM_PREVIEWCLOSE = 24505 };
+
+// The printer of the session: win.ini [windows] device = "name,driver,output";
+// every printer writes PDF, the output is its file.
+struct TPrinterChoice {
+  std::string name, driver, output;
+};
+TPrinterChoice SessionPrinter();
+// Prints every page of the list; false when the printer refused.
+bool PrintList(TC_ZorbListBox& list, const char* title);
+
+// A window that shows one page of the list as the printer would print it.
+class TC_ZorbPreview : public TWindow {
+ public:
+  TC_ZorbPreview(TC_ZorbListBox& list, TModule* module = nullptr);
+  int Page() const { return page_; }
+  int Pages() const;
+
+ protected:
+  void SetupWindow() override;
+  bool DispatchEvent(TEventInfo& event) override;
+
+ private:
+  void Paint();
+  void GoTo(int page);
+  TC_ZorbListBox& list_;
+  int page_ = 1;
 };
 
 TModule* ZorbhostModule();

@@ -1,4 +1,5 @@
 // The trace server: a child per box with its lines live, the 500-line limit, ZorbCmd's answers, dumps saved, opened and refused, the server switch.
+#include "platform/gdi/gdi.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/profile.h"
 #include "platform/owl/mdi.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -280,6 +282,74 @@ TEST_F(ZorbhostTest, CascadeAndCloseAllActOnEveryChild) {
     a.reset();
     b.reset();
   });
+}
+
+std::string PdfText(const std::string& path) {
+  std::FILE* p = popen(("pdftotext -layout '" + path + "' - 2>/dev/null").c_str(), "r");
+  if (!p) return "";
+  std::string out;
+  char buf[512];
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+TEST_F(ZorbhostTest, APrintedDumpIsAPdfWhoseTextHoldsTheLines) {
+  std::string text;
+  for (int i = 1; i <= 150; ++i) text += "trace line " + std::to_string(i) + "\n";
+  std::ofstream(Path("print.box"), std::ios::binary) << text;
+  WriteProfileString("windows", "device", ("Telvarion PDF,pdf," + Path("printed.pdf")).c_str());
+  Start();
+  HMENU menu = GetMenu(frame);
+  EXPECT_NE(GetMenuState(menu, CM_FILEPRINT, MF_BYCOMMAND) & MF_GRAYED, 0u);  // no child yet
+  TC_ZorbMDIChild* dump = client->OpenDump(Path("print.box").c_str());
+  EXPECT_EQ(GetMenuState(menu, CM_FILEPRINT, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  HDC dc = CreateCompatibleDC(0);
+  int perPage = dump->List()->LinesPerPage(dc, 1123);
+  EXPECT_EQ(dump->List()->PageCount(dc, 1123), 150 / perPage + 1);
+  DeleteDC(dc);
+  Choose(CM_FILEPRINT);
+  EXPECT_TRUE(desk.Boxes().empty());
+  std::string pdf = telva::TestDesktop::ReadFile(Path("printed.pdf"));
+  ASSERT_GE(pdf.size(), 4u);
+  EXPECT_EQ(pdf.substr(0, 4), "%PDF");
+  if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) GTEST_SKIP() << "pdftotext is not installed";
+  std::string read = PdfText(Path("printed.pdf"));
+  EXPECT_NE(read.find("trace line 1\n"), std::string::npos);
+  EXPECT_NE(read.find("trace line 77"), std::string::npos);
+  EXPECT_NE(read.find("trace line 150"), std::string::npos);
+}
+
+TEST_F(ZorbhostTest, APrinterThatCannotWriteSaysSo) {
+  WriteProfileString("windows", "device", ("Telvarion PDF,pdf," + Path("no/dir/x.pdf")).c_str());
+  std::ofstream(Path("one.box"), std::ios::binary) << "one\n";
+  Start();
+  client->OpenDump(Path("one.box").c_str());
+  Choose(CM_FILEPRINT);
+  ASSERT_EQ(desk.Boxes().size(), 1u);
+  EXPECT_EQ(desk.Boxes()[0].text, "Unable to print.");
+}
+
+TEST_F(ZorbhostTest, ThePreviewShowsThePagesOneByOne) {
+  std::string text;
+  for (int i = 1; i <= 200; ++i) text += "preview line " + std::to_string(i) + "\n";
+  std::ofstream(Path("preview.box"), std::ios::binary) << text;
+  Start();
+  client->OpenDump(Path("preview.box").c_str());
+  Choose(CM_FILEPRINTPREVIEW);
+  HWND preview = FindWindow(nullptr, "Print Preview - Page 1");
+  ASSERT_NE(preview, 0);
+  desk.Screenshot(preview, "zorbhost-preview");
+  auto* p = dynamic_cast<TC_ZorbPreview*>(GetWindowPtr(preview));
+  ASSERT_NE(p, nullptr);
+  ASSERT_GE(p->Pages(), 2);
+  PostMessage(preview, WM_COMMAND, CM_PREVIEWNEXT, 0);
+  desk.RunUntilIdle();
+  EXPECT_EQ(p->Page(), 2);
+  EXPECT_EQ(telva::TestDesktop::Text(preview), "Print Preview - Page 2");
+  PostMessage(preview, WM_COMMAND, CM_PREVIEWCLOSE, 0);
+  desk.RunUntilIdle();
+  EXPECT_FALSE(IsWindow(preview));
 }
 
 }  // namespace
