@@ -234,7 +234,10 @@ TMDIFrame::TMDIFrame(const char* title, TResId menu, TMDIClient& client, TModule
 void TMDIFrame::SetupWindow() {
   TFrameWindow::SetupWindow();
   HINSTANCE instance = Module ? Module->GetInstance() : 0;
-  if (HMENU m = LoadMenu(instance, menu_)) SetMenu(HWindow, m);
+  if (HMENU m = LoadMenu(instance, menu_)) {
+    SetMenu(HWindow, m);
+    DrawMenuBar(HWindow);
+  }
   PlaceClient();
 }
 
