@@ -284,6 +284,34 @@ TEST_F(ZorbhostTest, CascadeAndCloseAllActOnEveryChild) {
   });
 }
 
+TEST_F(ZorbhostTest, ADoubleClickShowsALinesMoreInfoAndAnEmptyOneShowsAnEmptyBox) {
+  Start();
+  std::unique_ptr<TC_Zorbal> box;
+  Program([&] {
+    box = std::make_unique<TC_Zorbal>("More");
+    box->Write("with more", "the extra text");
+    box->Write("plain");
+  });
+  TC_ZorbMDIChild* child = ChildTitled("More");
+  ASSERT_NE(child, nullptr);
+  client->ActivateChild(child);
+  desk.RunUntilIdle();
+  HWND list = child->List()->HWindow;
+  desk.DoubleClick(list, 20, 5);  // the first line
+  desk.RunUntilIdle();
+  ASSERT_EQ(desk.Boxes().size(), 1u);
+  EXPECT_EQ(desk.Boxes()[0].text, "the extra text");
+  EXPECT_EQ(desk.Boxes()[0].caption, "More (More))");
+  desk.ClearBoxes();
+  child->List()->SetSelIndex(1);
+  SendMessage(list, WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 5 + 18));
+  desk.RunUntilIdle();
+  ASSERT_EQ(desk.Boxes().size(), 1u);
+  EXPECT_EQ(desk.Boxes()[0].text, "");
+  EXPECT_EQ(desk.Boxes()[0].caption, "More ())");
+  Program([&] { box.reset(); });
+}
+
 std::string PdfText(const std::string& path) {
   std::FILE* p = popen(("pdftotext -layout '" + path + "' - 2>/dev/null").c_str(), "r");
   if (!p) return "";
