@@ -20,6 +20,11 @@ TMDIClient::TMDIClient(TModule* module) : TWindow(nullptr, nullptr, module) {
   Attr.Style = WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN;
 }
 
+TMDIClient::~TMDIClient() {
+  for (TWindow* w : std::vector<TWindow*>(Children()))
+    if (auto* c = dynamic_cast<TMDIChild*>(w)) delete c;
+}
+
 std::vector<TMDIChild*> TMDIClient::MDIChildren() const {
   std::vector<TMDIChild*> out;
   for (TWindow* w : Children())

@@ -22,6 +22,8 @@ class TMDIChild;
 class TMDIClient : public TWindow {
  public:
   explicit TMDIClient(TModule* module = nullptr);
+  // The children go first, while they still have an MDI client to leave.
+  ~TMDIClient() override;
 
   // The document windows that are up, oldest first.
   std::vector<TMDIChild*> MDIChildren() const;
