@@ -251,8 +251,8 @@ void TMDIFrame::PlaceClient() {
   if (!mdiClient_ || !mdiClient_->HWindow) return;
   RECT r;
   GetClientRect(HWindow, &r);
-  int bar = telva::MenuBarHeight(HWindow);
-  MoveWindow(mdiClient_->HWindow, 0, bar, r.right, std::max(0L, static_cast<long>(r.bottom) - bar), TRUE);
+  int top = telva::MenuBarHeight(HWindow) + TopInset;
+  MoveWindow(mdiClient_->HWindow, 0, top, r.right, std::max(0L, static_cast<long>(r.bottom) - top - BottomInset), TRUE);
 }
 
 LRESULT TMDIFrame::WindowProc(UINT msg, WPARAM w, LPARAM l) {

@@ -90,9 +90,13 @@ class TMDIFrame : public TFrameWindow {
  protected:
   void SetupWindow() override;
   LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override;
+  // Puts the client between the menu bar and bars of the frame's own: those
+  // take TopInset pixels below the menu bar and BottomInset at the bottom.
+  virtual void PlaceClient();
+  int TopInset = 0;
+  int BottomInset = 0;
 
  private:
-  void PlaceClient();
   TMDIClient* mdiClient_;
   TResId menu_;
 };
