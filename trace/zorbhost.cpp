@@ -8,6 +8,7 @@
 #include "platform/owl/module.h"
 #include "platform/user/dialog.h"
 #include "platform/user/menu.h"
+#include "platform/user/controls/controls.h"
 #include "platform/user/user.h"
 
 #include <cstdio>
@@ -547,6 +548,138 @@ void TC_ZorbhostMDIClient::CmAbout() {
   ::MessageBox(HWindow, "Zorbal Server\nThe trace server of Telvarion", "About Zorbhost", MB_OK | MB_ICONINFORMATION);
 }
 
+// --- The decorated frame ---------------------------------------------------------------
+
+namespace {
+
+constexpr int kSpeedBarHeight = 30;   // pixels
+constexpr int kStatusBarHeight = 22;
+constexpr int kSpeedButtonWidth = 52;
+
+struct TSpeedButton {
+  UINT id;  // 0: a gap
+  const char* text;
+};
+// Check, Open, Save | Cut, Copy, Paste | Undo | Find, Next | Print, Print Preview.
+constexpr TSpeedButton kSpeedButtons[] = {
+    {CM_ZORBCHECK, "Check"}, {CM_FILEOPEN, "Open"}, {CM_FILESAVE, "Save"}, {0, ""},
+    {24322, "Cut"}, {24323, "Copy"}, {24324, "Paste"}, {0, ""},
+    {24321, "Undo"}, {0, ""},
+    {24351, "Find"}, {24353, "Next"}, {0, ""},
+    {CM_FILEPRINT, "Print"}, {CM_FILEPRINTPREVIEW, "Preview"},
+};
+
+struct THint {
+  UINT id;
+  const char* text;
+};
+constexpr THint kHints[] = {
+    {CM_ZORBCHECK, "Checks for existing Zorbes"},
+    {CM_FILEOPEN, "Opens an existing document"},
+    {CM_FILECLOSE, "Close this document"},
+    {CM_FILESAVE, "Saves this document"},
+    {CM_FILESAVEAS, "Saves this document with a new name"},
+    {CM_FILEPRINTPREVIEW, "Display full pages as read-only"},
+    {CM_FILEPRINT, "Print this document"},
+    {CM_FILEPRINTERSETUP, "Setup this document print characteristics"},
+    {CM_EXIT, "Quits TC_ZorbhostApp and prompts to save the documents"},
+    {24321, "Reverses the last action"},
+    {24322, "Cuts the selection and puts it on the Clipboard"},
+    {24323, "Copies the selection and puts it on the Clipboard"},
+    {24324, "Inserts the Clipboard contents at the insertion point"},
+    {24325, "Deletes the selection"},
+    {24326, "Clears the active document"},
+    {24351, "Finds the specified text"},
+    {24352, "Finds the specified text and changes it"},
+    {24353, "Finds the next match"},
+    {CM_ZORBOPTIONS, "Open the Zorb-Option Dialog"},
+    {CM_MAKEUSEOFSERVER, "Enable use of the Zorbhost"},
+    {CM_CASCADECHILDREN, "Cascades open windows"},
+    {CM_TILECHILDREN, "Tiles open windows"},
+    {CM_ARRANGEICONS, "Arranges iconic windows along bottom"},
+    {CM_CLOSECHILDREN, "Closes all open windows"},
+    {CM_HELPABOUT, "About the Zorbhost application"},
+};
+
+}  // namespace
+
+TC_ZorbhostFrame::TC_ZorbhostFrame(const char* title, TMDIClient& client, TModule* module)
+    : TMDIFrame(title, MAKEINTRESOURCE(200), client, module) {
+  TopInset = kSpeedBarHeight;
+  BottomInset = kStatusBarHeight;
+}
+
+const char* TC_ZorbhostFrame::Hint(UINT id) {
+  for (const THint& h : kHints)
+    if (h.id == id) return h.text;
+  return "";
+}
+
+void TC_ZorbhostFrame::SetupWindow() {
+  HINSTANCE instance = Module ? Module->GetInstance() : 0;
+  speedBar_ = CreateWindow("STATIC", "", WS_CHILD | WS_VISIBLE, 0, 0, 10, kSpeedBarHeight, HWindow, 0, instance, nullptr);
+  int x = 4;
+  for (const TSpeedButton& b : kSpeedButtons) {
+    if (!b.id) {
+      x += 8;
+      continue;
+    }
+    HWND button = CreateWindow("BUTTON", b.text, WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, x, 3, kSpeedButtonWidth,
+                               kSpeedBarHeight - 6, HWindow, static_cast<HMENU>(b.id),
+                               instance, nullptr);
+    x += kSpeedButtonWidth + 2;
+    (void)button;
+  }
+  statusBar_ = CreateWindow("STATIC", "Ready", WS_CHILD | WS_VISIBLE | SS_LEFTNOWORDWRAP, 0, 0, 10, kStatusBarHeight,
+                            HWindow, 0, instance, nullptr);
+  TMDIFrame::SetupWindow();
+}
+
+void TC_ZorbhostFrame::PlaceClient() {
+  TMDIFrame::PlaceClient();
+  RECT r;
+  GetClientRect(HWindow, &r);
+  int bar = telva::MenuBarHeight(HWindow);
+  if (speedBar_) MoveWindow(speedBar_, 0, bar, r.right, kSpeedBarHeight, TRUE);
+  int x = 4;
+  for (const TSpeedButton& b : kSpeedButtons) {
+    if (!b.id) {
+      x += 8;
+      continue;
+    }
+    if (HWND button = GetDlgItem(HWindow, static_cast<int>(b.id))) {
+      MoveWindow(button, x, bar + 3, kSpeedButtonWidth, kSpeedBarHeight - 6, TRUE);
+      BringWindowToTop(button);
+      // A button is usable when its menu item is.
+      HMENU menu = GetMenu(HWindow);
+      UINT state = menu ? GetMenuState(menu, b.id, MF_BYCOMMAND) : 0;
+      EnableWindow(button, state != static_cast<UINT>(-1) && !(state & MF_GRAYED));
+    }
+    x += kSpeedButtonWidth + 2;
+  }
+  if (statusBar_) MoveWindow(statusBar_, 4, r.bottom - kStatusBarHeight, r.right - 8, kStatusBarHeight, TRUE);
+}
+
+LRESULT TC_ZorbhostFrame::WindowProc(UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_MENUSELECT && statusBar_) {
+    bool closed = LOWORD(l) == 0xFFFF && HIWORD(l) == 0;
+    const char* hint = closed ? "Ready" : Hint(LOWORD(w));
+    SetWindowText(statusBar_, *hint ? hint : "Ready");
+  }
+  // A speed bar button's click is its menu command.
+  if (msg == WM_COMMAND && LOWORD(l) != 0 && HIWORD(l) == BN_CLICKED) {
+    for (const TSpeedButton& b : kSpeedButtons)
+      if (b.id && b.id == LOWORD(w)) {
+        LRESULT result = TMDIFrame::WindowProc(WM_COMMAND, b.id, 0);
+        PlaceClient();
+        return result;
+      }
+  }
+  LRESULT result = TMDIFrame::WindowProc(msg, w, l);
+  if (msg == WM_INITMENUPOPUP || msg == WM_COMMAND) PlaceClient();  // the buttons follow their items
+  return result;
+}
+
 // --- The program -----------------------------------------------------------------------
 
 namespace {
@@ -557,8 +690,8 @@ class TC_ZorbhostApp : public TApplication {
 
   void InitMainWindow() override {
     auto* client = new TC_ZorbhostMDIClient(ZorbhostModule());
-    auto* frame = new TMDIFrame(GetName(), MAKEINTRESOURCE(200), *client, ZorbhostModule());
-    frame->Attr.W = 640;
+    auto* frame = new TC_ZorbhostFrame(GetName(), *client, ZorbhostModule());
+    frame->Attr.W = 720;
     frame->Attr.H = 480;
     SetMainWindow(frame);
   }

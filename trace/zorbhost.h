@@ -169,4 +169,24 @@ class TC_ZorbPreview : public TWindow {
   int page_ = 1;
 };
 
+// The decorated frame: the speed bar under the menu bar, the status bar at
+// the bottom with the hint of the menu item under the mouse.
+class TC_ZorbhostFrame : public TMDIFrame {
+ public:
+  TC_ZorbhostFrame(const char* title, TMDIClient& client, TModule* module = nullptr);
+  HWND SpeedBar() const { return speedBar_; }
+  HWND StatusBar() const { return statusBar_; }
+  // The hint of a command, "" for none.
+  static const char* Hint(UINT id);
+
+ protected:
+  void SetupWindow() override;
+  LRESULT WindowProc(UINT msg, WPARAM w, LPARAM l) override;
+  void PlaceClient() override;
+
+ private:
+  HWND speedBar_ = 0;
+  HWND statusBar_ = 0;
+};
+
 TModule* ZorbhostModule();

@@ -41,7 +41,8 @@ class ZorbhostTest : public ::testing::Test {
     desk.RunUntilIdle();
     frame = FindWindow(nullptr, "Zorbal Server");
     ASSERT_NE(frame, 0);
-    client = dynamic_cast<TC_ZorbhostMDIClient*>(GetWindowPtr(GetWindow(frame, GW_CHILD)));
+    for (HWND h = GetWindow(frame, GW_CHILD); h && !client; h = GetWindow(h, GW_HWNDNEXT))
+      client = dynamic_cast<TC_ZorbhostMDIClient*>(GetWindowPtr(h));
     ASSERT_NE(client, nullptr);
   }
 
@@ -282,6 +283,31 @@ TEST_F(ZorbhostTest, CascadeAndCloseAllActOnEveryChild) {
     a.reset();
     b.reset();
   });
+}
+
+TEST_F(ZorbhostTest, TheSpeedBarRunsItsCommandsAndTheStatusBarShowsTheMenuHints) {
+  Start();
+  auto* decorated = dynamic_cast<TC_ZorbhostFrame*>(GetWindowPtr(frame));
+  ASSERT_NE(decorated, nullptr);
+  EXPECT_EQ(telva::TestDesktop::Text(decorated->StatusBar()), "Ready");
+  HWND check = GetDlgItem(frame, CM_ZORBCHECK);
+  ASSERT_NE(check, 0);
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(frame, 24322)));  // Cut: greyed like its item
+  EXPECT_FALSE(IsWindowEnabled(GetDlgItem(frame, CM_FILEPRINT)));  // no child yet
+  std::unique_ptr<TC_Zorbal> early;
+  WritePrivateProfileString("General", "MakeUseOfServer", "0", "Zorbal.Ini");
+  Program([&] { early = std::make_unique<TC_Zorbal>("Bar"); });
+  EXPECT_EQ(ChildTitled("Bar"), nullptr);
+  desk.Click(check);
+  desk.RunUntilIdle();
+  EXPECT_NE(ChildTitled("Bar"), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(frame, CM_FILEPRINT)));  // a child is active now
+  SendMessage(frame, WM_MENUSELECT, CM_ZORBOPTIONS, MAKELPARAM(0, 0));
+  EXPECT_EQ(telva::TestDesktop::Text(decorated->StatusBar()), "Open the Zorb-Option Dialog");
+  SendMessage(frame, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
+  EXPECT_EQ(telva::TestDesktop::Text(decorated->StatusBar()), "Ready");
+  desk.Screenshot(frame, "zorbhost-bars");
+  Program([&] { early.reset(); });
 }
 
 TEST_F(ZorbhostTest, ADoubleClickShowsALinesMoreInfoAndAnEmptyOneShowsAnEmptyBox) {
