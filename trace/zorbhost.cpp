@@ -294,42 +294,48 @@ TC_ZorbMDIChild::TC_ZorbMDIChild(TMDIClient& parent, const char* title, TC_ZorbL
 
 // --- Dumps -----------------------------------------------------------------------------
 
+TDumpRead ParseDump(std::string_view bytes, std::vector<std::string>* lines) {
+  std::size_t at = 0;
+  while (at < bytes.size()) {
+    std::size_t end = bytes.find('\n', at);
+    std::string line(bytes.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+    if (line.find('\0') != std::string::npos) return TDumpRead::Damaged;
+    // A last line without its line end: the file was cut.
+    if (end == std::string_view::npos) return TDumpRead::Damaged;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!IsUtf8(line)) return TDumpRead::Damaged;
+    // A long line becomes several list lines.
+    std::size_t from = 0;
+    do {
+      std::size_t cut = CutAt(line, from, kDumpLineBytes);
+      lines->push_back(line.substr(from, cut - from));
+      from = cut;
+    } while (from < line.size());
+    at = end + 1;
+  }
+  return TDumpRead::Ok;
+}
+
 TDumpRead ReadDump(const char* path, TC_ZorbListBox& list) {
   list.Clear();
   std::FILE* f = path ? std::fopen(path, "rb") : nullptr;
   if (!f) return TDumpRead::NoFile;
-  TDumpRead result = TDumpRead::Ok;
-  std::string line;
-  int c;
-  bool ended = true;
-  while ((c = std::fgetc(f)) != EOF) {
-    ended = false;
-    if (c == 0) {
-      result = TDumpRead::Damaged;
+  std::string bytes;
+  char buf[8192];
+  bool tooBig = false;
+  while (std::size_t n = std::fread(buf, 1, sizeof buf, f)) {
+    if (bytes.size() + n > kDumpMaxBytes) {
+      tooBig = true;
       break;
     }
-    if (c != '\n') {
-      line.push_back(static_cast<char>(c));
-      continue;
-    }
-    ended = true;
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!IsUtf8(line)) {
-      result = TDumpRead::Damaged;
-      break;
-    }
-    // A long line becomes several list lines.
-    std::size_t from = 0;
-    do {
-      std::size_t end = CutAt(line, from, kDumpLineBytes);
-      list.AddString(line.substr(from, end - from).c_str());
-      from = end;
-    } while (from < line.size());
-    line.clear();
+    bytes.append(buf, n);
   }
-  if (std::ferror(f) || (result == TDumpRead::Ok && !ended)) result = TDumpRead::Damaged;
+  bool failed = std::ferror(f) != 0;
   std::fclose(f);
-  return result;
+  std::vector<std::string> lines;
+  TDumpRead result = ParseDump(bytes, &lines);
+  for (const std::string& line : lines) list.AddString(line.c_str());
+  return failed || tooBig ? TDumpRead::Damaged : result;
 }
 
 bool WriteDump(const char* path, const std::vector<std::string>& lines) {

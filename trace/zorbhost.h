@@ -7,6 +7,7 @@
 #include "trace/zorb.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Commands of menu 200.
@@ -87,9 +88,14 @@ class TC_ZorbMDIChild : public TMDIChild {
 
 // How a dump was read.
 enum class TDumpRead { Ok, NoFile, Damaged };
+constexpr std::size_t kDumpMaxBytes = 16u << 20;  // far beyond any 500-line box
+// The list lines of a dump's bytes, as ReadDump adds them; Damaged as below,
+// with the lines before the damage.
+TDumpRead ParseDump(std::string_view bytes, std::vector<std::string>* lines);
 // Reads a *.box dump into the list (the list's limit applies); lines longer
 // than kDumpLineBytes are split. Damaged: a zero byte, text that is not
-// UTF-8, or a last line without its line end; the lines before it stay.
+// UTF-8, a last line without its line end, or more than kDumpMaxBytes;
+// the lines before it stay.
 TDumpRead ReadDump(const char* path, TC_ZorbListBox& list);
 // Writes the lines, each ended by a line end; false when not every byte was written.
 bool WriteDump(const char* path, const std::vector<std::string>& lines);

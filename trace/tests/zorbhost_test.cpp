@@ -227,6 +227,20 @@ TEST_F(ZorbhostTest, CutOrGarbageDumpsAreRefusedWithAMessageAndKeepTheLinesBefor
   }
 }
 
+TEST_F(ZorbhostTest, ADumpLargerThanAnyBoxIsRefused) {
+  {
+    std::ofstream out(Path("huge.box"), std::ios::binary);
+    std::string line(1023, 'y');
+    line += '\n';
+    for (std::size_t i = 0; i <= kDumpMaxBytes / line.size(); ++i) out << line;
+  }
+  Start();
+  TC_ZorbMDIChild* dump = client->OpenDump(Path("huge.box").c_str());
+  EXPECT_LE(dump->List()->GetCount(), 500);
+  ASSERT_EQ(desk.Boxes().size(), 1u);
+  EXPECT_EQ(desk.Boxes()[0].text, "Unable to read file " + Path("huge.box") + " from disk.");
+}
+
 TEST_F(ZorbhostTest, ALongDumpLineIsSplitAtCharacterBoundaries) {
   std::string longLine(300, 'x');
   longLine += "ü";
@@ -336,6 +350,30 @@ TEST_F(ZorbhostTest, ADoubleClickShowsALinesMoreInfoAndAnEmptyOneShowsAnEmptyBox
   EXPECT_EQ(desk.Boxes()[0].text, "");
   EXPECT_EQ(desk.Boxes()[0].caption, "More ())");
   Program([&] { box.reset(); });
+}
+
+TEST(ZorbDumpTest, ParseDumpTakesWholeLinesAndStopsAtDamage) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    TDumpRead answer;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"empty", "", TDumpRead::Ok, {}},
+      {"one line", "a\n", TDumpRead::Ok, {"a"}},
+      {"CR LF ends", "a\r\nb\r\n", TDumpRead::Ok, {"a", "b"}},
+      {"an empty line", "\n", TDumpRead::Ok, {""}},
+      {"cut", "a\nb", TDumpRead::Damaged, {"a"}},
+      {"a zero byte", std::string("a\n\0\n", 4), TDumpRead::Damaged, {"a"}},
+      {"a stray continuation byte", "a\n\x80\n", TDumpRead::Damaged, {"a"}},
+      {"an overlong lead byte", "\xF8\x80\x80\x80\x80\n", TDumpRead::Damaged, {}},
+  };
+  for (const Case& c : cases) {
+    Lines lines;
+    EXPECT_EQ(ParseDump(c.bytes, &lines), c.answer) << c.what;
+    EXPECT_EQ(lines, c.lines) << c.what;
+  }
 }
 
 std::string PdfText(const std::string& path) {
