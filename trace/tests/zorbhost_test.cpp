@@ -321,7 +321,9 @@ TEST_F(ZorbhostTest, TheSpeedBarRunsItsCommandsAndTheStatusBarShowsTheMenuHints)
   SendMessage(frame, WM_MENUSELECT, 0, MAKELPARAM(0xFFFF, 0));
   EXPECT_EQ(telva::TestDesktop::Text(decorated->StatusBar()), "Ready");
   desk.Screenshot(frame, "zorbhost-bars");
+  // Switched off, a box that goes still takes its window with it.
   Program([&] { early.reset(); });
+  EXPECT_EQ(ChildTitled("Bar"), nullptr);
 }
 
 TEST_F(ZorbhostTest, ADoubleClickShowsALinesMoreInfoAndAnEmptyOneShowsAnEmptyBox) {
