@@ -417,8 +417,11 @@ void TC_ZorbhostMDIClient::UpdatePrintItems() {
   HMENU menu = frame ? GetMenu(frame) : 0;
   if (!menu) return;
   bool on = GetActiveMDIChild() && !SessionPrinter().output.empty();
-  for (UINT id : {UINT{CM_FILEPRINT}, UINT{CM_FILEPRINTPREVIEW}, UINT{CM_FILEPRINTERSETUP}})
+  for (UINT id : {UINT{CM_FILEPRINT}, UINT{CM_FILEPRINTPREVIEW}, UINT{CM_FILEPRINTERSETUP}}) {
     EnableMenuItem(menu, id, on ? MF_ENABLED : MF_GRAYED);
+    // The speed bar's button of the item, when it has one.
+    if (HWND button = GetDlgItem(frame, static_cast<int>(id))) EnableWindow(button, on);
+  }
 }
 
 void TC_ZorbhostMDIClient::CmPrint() {

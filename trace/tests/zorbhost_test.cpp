@@ -398,6 +398,7 @@ TEST_F(ZorbhostTest, APrintedDumpIsAPdfWhoseTextHoldsTheLines) {
   EXPECT_NE(GetMenuState(menu, CM_FILEPRINT, MF_BYCOMMAND) & MF_GRAYED, 0u);  // no child yet
   TC_ZorbMDIChild* dump = client->OpenDump(Path("print.box").c_str());
   EXPECT_EQ(GetMenuState(menu, CM_FILEPRINT, MF_BYCOMMAND) & MF_GRAYED, 0u);
+  EXPECT_TRUE(IsWindowEnabled(GetDlgItem(frame, CM_FILEPRINT)));  // its speed bar button too
   HDC dc = CreateCompatibleDC(0);
   int perPage = dump->List()->LinesPerPage(dc, 1123);
   EXPECT_EQ(dump->List()->PageCount(dc, 1123), 150 / perPage + 1);
