@@ -44,7 +44,13 @@ TC_Zorbal::TC_Zorbal(const char* name) : Name(name ? name : "") {
 }
 
 TC_Zorbal::~TC_Zorbal() {
-  TellServer(kBoxDestroyed, this);
+  // A box the server shows is always withdrawn, even when the switch was
+  // turned off since: its window must not keep the box's address.
+  Library& lib = Lib();
+  if (WindowLink && lib.server)
+    SendMessage(lib.server, RegisterWindowMessage("ZorbCmd"), kBoxDestroyed, reinterpret_cast<LPARAM>(this));
+  else
+    TellServer(kBoxDestroyed, this);
   auto& boxes = Lib().boxes;
   boxes.erase(std::remove(boxes.begin(), boxes.end(), this), boxes.end());
 }

@@ -381,10 +381,21 @@ TEST_F(DavudViewTest, TheSystemMenuHasSetupMixerHelpAndAbout) {
   EXPECT_EQ(desk.HelpRequests()[0].data, 5377u);
   // No mixer program in the program folder: the handset says so.
   desk.ClearObservations();
+  std::string programs = std::getenv("TELVA_BIN_DIR") ? std::getenv("TELVA_BIN_DIR") : "";
+  std::string empty = desk.Home() + "/no-programs";
+  ASSERT_EQ(system(("mkdir -p '" + empty + "'").c_str()), 0);
+  setenv("TELVA_BIN_DIR", empty.c_str(), 1);
   InTask([&] { ::SendMessage(hwnd, WM_SYSCOMMAND, 104, 0); });
+  setenv("TELVA_BIN_DIR", programs.c_str(), 1);
   ASSERT_EQ(desk.Boxes().size(), 1u);
   EXPECT_EQ(desk.Boxes()[0].text, "Unable to execute the mixer tool.");
   EXPECT_EQ(desk.Boxes()[0].caption, "Error!");
+  // With the mixer program there, it starts: this session's mixer has no devices.
+  desk.ClearObservations();
+  InTask([&] { ::SendMessage(hwnd, WM_SYSCOMMAND, 104, 0); });
+  desk.RunUntilIdle();
+  ASSERT_EQ(desk.Boxes().size(), 1u);
+  EXPECT_EQ(desk.Boxes()[0].text, "No mixer device found.");
 }
 
 TEST_F(DavudViewTest, CloseIsRefusedWithABeepWhileTheControllerCannotClose) {

@@ -13,6 +13,8 @@ namespace {
 
 HDC g_nextDc = 0x0100;
 
+}  // namespace
+
 HDC NewDc(HWND hwnd) {
   do {
     g_nextDc = static_cast<HDC>(g_nextDc + 1);
@@ -25,8 +27,6 @@ HDC NewDc(HWND hwnd) {
   Dcs()[g_nextDc] = dc;
   return g_nextDc;
 }
-
-}  // namespace
 
 std::map<HDC, Dc>& Dcs() {
   static std::map<HDC, Dc> dcs;
@@ -80,6 +80,14 @@ QFont FontOfDc(const Dc* dc) {
 QFontMetrics DcFontMetrics(HDC hdc) { return QFontMetrics(FontOfDc(FindDc(hdc))); }
 
 Painting::Painting(HDC hdc) : dc(FindDc(hdc)), image(dc ? Target(dc) : nullptr) {
+  if (dc && dc->job) {
+    image = nullptr;
+    if ((borrowed = PagePainter(dc)) == nullptr) return;
+    borrowed->save();
+    borrowed->translate(dc->s.origin.x, dc->s.origin.y);
+    borrowed->setFont(FontOfDc(dc));
+    return;
+  }
   if (!image || image->isNull()) return;
   painter = std::make_unique<QPainter>(image);
   painter->translate(dc->s.origin.x, dc->s.origin.y);
@@ -87,6 +95,7 @@ Painting::Painting(HDC hdc) : dc(FindDc(hdc)), image(dc ? Target(dc) : nullptr) 
 }
 
 Painting::~Painting() {
+  if (borrowed) borrowed->restore();
   painter.reset();
   if (dc && dc->hwnd) DisplayPainted(dc->hwnd);
 }

@@ -159,6 +159,31 @@ HDC BeginPaint(HWND hwnd, PAINTSTRUCT* ps);
 void EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC CreateCompatibleDC(HDC hdc);
 BOOL DeleteDC(HDC hdc);
+
+// --- Printing ----------------------------------------------------------------------------
+// A printer DC writes its document as a PDF file: the output of CreateDC (a
+// DOS or Linux path), or the DOCINFO's output when given. A4, 96 units per inch.
+#define HORZRES 8
+#define VERTRES 10
+#define TECHNOLOGY 2
+#define LOGPIXELSX 88
+#define LOGPIXELSY 90
+#define DT_RASDISPLAY 1
+#define DT_RASPRINTER 2
+#define SP_ERROR (-1)
+struct DOCINFO {
+  int cbSize = sizeof(DOCINFO);
+  LPCSTR lpszDocName = nullptr;
+  LPCSTR lpszOutput = nullptr;
+};
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
+int GetDeviceCaps(HDC hdc, int index);
+// Each answers a positive value, or SP_ERROR.
+int StartDoc(HDC hdc, const DOCINFO* info);
+int StartPage(HDC hdc);
+int EndPage(HDC hdc);
+int EndDoc(HDC hdc);
+int AbortDoc(HDC hdc);
 int SaveDC(HDC hdc);
 BOOL RestoreDC(HDC hdc, int saved);
 // The window a DC draws on, or 0 for a memory DC.

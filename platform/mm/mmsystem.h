@@ -1,6 +1,7 @@
 // Multimedia services: wave input and output with window notifications, sounds, and the RIFF file calls.
 #pragma once
 
+#include "platform/mm/auxvolume.h"
 #include "platform/mm/mmio.h"
 #include "platform/kernel/wintypes.h"
 
