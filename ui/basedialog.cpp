@@ -108,8 +108,12 @@ int TCBaseDialog::RestoreParams(ipstream& is) {
   wp.rcNormalPosition.top = Signed(is.readWord());
   wp.rcNormalPosition.right = Signed(is.readWord());
   wp.rcNormalPosition.bottom = Signed(is.readWord());
-  // A record cut short is not applied: the window stays where it is.
-  if (is.bad()) return 0;
+  // A record cut short is not applied: the window stays where it is. Nor is
+  // one no saved view has (a show command no window takes, a normal
+  // rectangle turned inside out): applied, it would leave the window where
+  // its own record could not bring it back.
+  const RECT& normal = wp.rcNormalPosition;
+  if (is.bad() || wp.showCmd > SW_RESTORE || normal.right < normal.left || normal.bottom < normal.top) return 0;
   SetWindowPlacement(HWindow, &wp);
   Show(SW_SHOW);
   if (!icon_) icon_ = LoadIcon();

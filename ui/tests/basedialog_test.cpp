@@ -233,6 +233,40 @@ TEST_F(BaseDialogTest, ABrokenRecordIsNotApplied) {
   }
 }
 
+// Found by the placement fuzzer: a record with a show command no window takes
+// and its normal rectangle inside out was applied, and left the window where
+// its own saved record could not bring it back.
+TEST_F(BaseDialogTest, ARecordNoViewCouldHaveSavedIsNotApplied) {
+  auto record = [](long show, long left, long top, long right, long bottom) {
+    return std::string("\x08\x00", 2) + "TESTVIEW" + Le32(22) + Le32(0) + Le32(show) + Le32(17410) + Le32(26977) +
+           Le32(11631) + Le32(32) + Le32(left) + Le32(top) + Le32(right) + Le32(bottom);
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int restored;
+  } cases[] = {
+      {"the fuzzer's record", record(0x495A5A, 0x201716FF, 0, 256, 100), 0},
+      {"an unknown show command", record(23130, 20, 30, 320, 230), 0},
+      {"right of the rectangle before its left", record(SW_SHOWNORMAL, 300, 30, 20, 230), 0},
+      {"bottom of the rectangle above its top", record(SW_SHOWNORMAL, 20, 230, 320, 30), 0},
+      {"an empty rectangle at the screen's corner", record(SW_SHOWNORMAL, 0, 0, 0, 0), 1},
+  };
+  for (const Case& c : cases) {
+    TCTestView* view = View();
+    const std::string before = Record(view);
+    std::istringstream in(c.bytes);
+    ipstream is(in);
+    int restored = -1;
+    panel->InTask([&] { restored = view->RestoreParams(is); });
+    EXPECT_EQ(restored, c.restored) << c.name;
+    if (c.restored == 0) {
+      EXPECT_EQ(Record(view), before) << c.name;
+      EXPECT_FALSE(IsWindowVisible(view->HWindow)) << c.name;
+    }
+  }
+}
+
 TEST_F(BaseDialogTest, AMinimisedViewPaintsItsIconAtTwoTwo) {
   TCTestView* view = View();
   WINDOWPLACEMENT wp;
