@@ -24,6 +24,22 @@ std::vector<std::string> LiveRows(TC_Stovik& db) {
   return rows;
 }
 
+// Each value of a row's text without the blanks at its ends.
+std::string WithoutEndBlanks(const std::string& row) {
+  std::string out, value;
+  for (char c : row) {
+    if (c != '|') {
+      value += c;
+      continue;
+    }
+    const auto first = value.find_first_not_of(' ');
+    out += first == std::string::npos ? "" : value.substr(first, value.find_last_not_of(' ') - first + 1);
+    out += '|';
+    value.clear();
+  }
+  return out + value;
+}
+
 // A database of three rows, made once; each input starts from its bytes.
 const std::string& ThreeRows() {
   static const std::string bytes = [] {
@@ -83,10 +99,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string& row : want)
     for (char& c : row)
       if (c == '\r' || c == '\n') c = ' ';
+  // TELVA_FUZZ_TOLERATE=csv-blanks looks past the blanks at the ends of
+  // values, which the export does not quote yet: other findings then show.
+  static const bool tolerateBlanks = [] {
+    const char* t = std::getenv("TELVA_FUZZ_TOLERATE");
+    return t && std::string(t).find("csv-blanks") != std::string::npos;
+  }();
+  if (tolerateBlanks)
+    for (auto* rows : {&want, &back})
+      for (std::string& row : *rows) row = WithoutEndBlanks(row);
   if (back != want) {
-    std::string detail = "import of the export answered " + std::to_string(again) + "; rows:";
+    std::string detail = "import of the export answered " + std::to_string(again) + "; rows that differ:";
     for (std::size_t i = 0; i < std::max(back.size(), want.size()); ++i)
-      detail += "\n  want " + Shown(i < want.size() ? want[i] : "-") + "  got " + Shown(i < back.size() ? back[i] : "-");
+      if (i >= want.size() || i >= back.size() || want[i] != back[i])
+        detail += "\n  row " + std::to_string(i + 1) + " want " + Shown(i < want.size() ? want[i] : "-") + "  got " +
+                  Shown(i < back.size() ? back[i] : "-");
     detail += "\nexported: " + Shown(Get(SuitePath("out.csv")), 400);
     FUZZ_CHECK(back == want, detail);
   }

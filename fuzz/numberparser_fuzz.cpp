@@ -35,9 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string profile = parts.size() > 1 ? parts[1]
                                                : "Prefix=0\r\nLongDistance=0\r\nInternational=00\r\n"
                                                  "Country=49\r\nArea=89\r\n";
-  Put(SuitePath("Telva.ini"), "[Profile]\r\n" + profile + "\r\n");
-  Put(SuitePath("Country.db"), parts.size() > 2 ? parts[2] : shippedCountry);
-  Put(SuitePath("Area.db"), parts.size() > 3 ? parts[3] : shippedArea);
+  // A file is written only when it changes: most inputs share the shipped tables.
+  static std::string written[3];
+  const std::string files[3] = {"[Profile]\r\n" + profile + "\r\n", parts.size() > 2 ? parts[2] : shippedCountry,
+                                parts.size() > 3 ? parts[3] : shippedArea};
+  const char* names[3] = {"Telva.ini", "Country.db", "Area.db"};
+  for (int i = 0; i < 3; ++i)
+    if (written[i] != files[i] || !telva::TestDesktop::FileExists(SuitePath(names[i]))) {
+      Put(SuitePath(names[i]), files[i]);
+      written[i] = files[i];
+    }
 
   TCPhoneNumber n("old", "old", "old", 0, 0);
   n.Name = "name";
