@@ -33,7 +33,10 @@ std::string WithoutEndBlanks(const std::string& row) {
       continue;
     }
     const auto first = value.find_first_not_of(' ');
-    out += first == std::string::npos ? "" : value.substr(first, value.find_last_not_of(' ') - first + 1);
+    std::string v = first == std::string::npos ? "" : value.substr(first, value.find_last_not_of(' ') - first + 1);
+    // A line end before a quoted value keeps the export from quoting it.
+    if (v.size() >= 2 && v.front() == '"' && v.back() == '"') v = v.substr(1, v.size() - 2);
+    out += v;
     out += '|';
     value.clear();
   }
@@ -99,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::string& row : want)
     for (char& c : row)
       if (c == '\r' || c == '\n') c = ' ';
-  // TELVA_FUZZ_TOLERATE=csv-blanks looks past the blanks at the ends of
-  // values, which the export does not quote yet: other findings then show.
+  // TELVA_FUZZ_TOLERATE=csv-blanks looks past the blanks and quotes at the
+  // ends of values, which the export does not quote yet (a blank there, or a
+  // line end before a quote): other findings then show.
   static const bool tolerateBlanks = [] {
     const char* t = std::getenv("TELVA_FUZZ_TOLERATE");
     return t && std::string(t).find("csv-blanks") != std::string::npos;
