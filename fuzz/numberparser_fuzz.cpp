@@ -64,6 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string code = TCPhoneNumber::ExtractCode(TCPhoneNumber::CleanNum(parts[0]), table);
     FUZZ_CHECK(code.size() <= 9 && Digits(code), "code " + Shown(code) + " from " + table);
   }
+  // The tables and the profile are read, never written.
+  for (int i = 0; i < 3; ++i) FUZZ_CHECK(Get(SuitePath(names[i])) == files[i], std::string(names[i]) + " was changed");
   TCPhoneNumber::ExtractSpecial(parts[0]);
   TCPhoneNumber::RecoverExtension(n.Number, parts[0]);
   return 0;

@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool sixteen = rest[1] & 1;
   const bool stereo = rest[1] & 2;
   const std::string samples = rest.substr(2);
-  Put(Desk().WindowsDir() + "/fuzztone.ini", settings);
+  const std::string ini = Desk().WindowsDir() + "/fuzztone.ini";
+  Put(ini, settings);
 
   PCMWAVEFORMAT format{};
   format.wf.wFormatTag = 1;
@@ -37,6 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool dtmfUp = dtmf.Init("fuzztone.ini", fragment, &format) == 0;
   TCCalcCadence cadence;
   const bool cadenceUp = cadence.Init("fuzztone.ini", fragment, &format) == 0;
+  FUZZ_CHECK(Get(ini) == settings, "setting up a detector changed its settings file");
   for (std::size_t at = 0, block = 0; at < samples.size(); at += block) {
     // Blocks of the fragment's length, and now and then a shorter or a longer one.
     const std::size_t want = at % 3 == 1 ? fragment / 2 + 1 : at % 7 == 2 ? fragment + 1 : fragment;
