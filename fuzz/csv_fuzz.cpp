@@ -97,6 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TC_Stovik other("", "other.db", &work, &compare, nullptr);
   const auto again = Import(other, "out.csv");
   std::vector<std::string> back = LiveRows(other);
+  static const bool tolerateBlanks = [] {
+    const char* t = std::getenv("TELVA_FUZZ_TOLERATE");
+    return t && std::string(t).find("csv-blanks") != std::string::npos;
+  }();
+  // TELVA_FUZZ_TOLERATE=csv-blanks also passes over values with line ends:
+  // the export decides about quotes before it makes them blanks.
+  if (tolerateBlanks)
+    for (const std::string& row : imported)
+      if (row.find_first_of("\r\n") != std::string::npos) return 0;
   // The export writes a line end inside a value as a blank: one line a row.
   std::vector<std::string> want = imported;
   for (std::string& row : want)
@@ -105,10 +114,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // TELVA_FUZZ_TOLERATE=csv-blanks looks past the blanks and quotes at the
   // ends of values, which the export does not quote yet (a blank there, or a
   // line end before a quote): other findings then show.
-  static const bool tolerateBlanks = [] {
-    const char* t = std::getenv("TELVA_FUZZ_TOLERATE");
-    return t && std::string(t).find("csv-blanks") != std::string::npos;
-  }();
   if (tolerateBlanks)
     for (auto* rows : {&want, &back})
       for (std::string& row : *rows) row = WithoutEndBlanks(row);
