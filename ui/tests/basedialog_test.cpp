@@ -267,6 +267,29 @@ TEST_F(BaseDialogTest, ARecordNoViewCouldHaveSavedIsNotApplied) {
   }
 }
 
+// Found by the placement fuzzer: a record asking for a view of 22875 x 22875
+// pixels made a window whose image took gigabytes.
+TEST_F(BaseDialogTest, ARecordOfAViewLargerThanTheScreenGetsTheScreensSize) {
+  RECT screen;
+  GetWindowRect(GetDesktopWindow(), &screen);
+  const long width = screen.right - screen.left, height = screen.bottom - screen.top;
+  const std::string record = std::string("\x08\x00", 2) + "TESTVIEW" + Le32(22) + Le32(0) + Le32(SW_SHOWNORMAL) +
+                             Le32(-1) + Le32(-1) + Le32(-1) + Le32(-1) + Le32(-22874) + Le32(-22874) + Le32(1) +
+                             Le32(1);
+  TCTestView* view = View();
+  std::istringstream in(record);
+  ipstream is(in);
+  int restored = -1;
+  panel->InTask([&] { restored = view->RestoreParams(is); });
+  EXPECT_EQ(restored, 1);
+  WINDOWPLACEMENT wp;
+  GetWindowPlacement(view->HWindow, &wp);
+  EXPECT_EQ(wp.rcNormalPosition.left, -22874);
+  EXPECT_EQ(wp.rcNormalPosition.top, -22874);
+  EXPECT_EQ(wp.rcNormalPosition.right, -22874 + width);
+  EXPECT_EQ(wp.rcNormalPosition.bottom, -22874 + height);
+}
+
 TEST_F(BaseDialogTest, AMinimisedViewPaintsItsIconAtTwoTwo) {
   TCTestView* view = View();
   WINDOWPLACEMENT wp;
