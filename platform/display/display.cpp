@@ -207,6 +207,10 @@ class PaintedWidget : public QWidget {
     if (!w || parentWidget() || !isVisible()) return;
     QRect g = geometry();
     RECT r{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
+    // A widget is at least one pixel wide and high (DisplayGeometry): that
+    // pixel is the display's, not a size the window was given.
+    if (w->rect.right == w->rect.left && g.width() == 1) r.right = r.left;
+    if (w->rect.bottom == w->rect.top && g.height() == 1) r.bottom = r.top;
     if (EqualRect(&r, &w->rect)) return;
     bool sized = (r.right - r.left) != (w->rect.right - w->rect.left) ||
                  (r.bottom - r.top) != (w->rect.bottom - w->rect.top);

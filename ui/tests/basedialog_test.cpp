@@ -251,6 +251,7 @@ TEST_F(BaseDialogTest, ARecordNoViewCouldHaveSavedIsNotApplied) {
       {"right of the rectangle before its left", record(SW_SHOWNORMAL, 300, 30, 20, 230), 0},
       {"bottom of the rectangle above its top", record(SW_SHOWNORMAL, 20, 230, 320, 30), 0},
       {"an empty rectangle at the screen's corner", record(SW_SHOWNORMAL, 0, 0, 0, 0), 1},
+      {"an empty rectangle far off the screen", record(SW_SHOWNORMAL, -22874, -22874, -22874, -22074), 1},
   };
   for (const Case& c : cases) {
     TCTestView* view = View();
@@ -263,6 +264,23 @@ TEST_F(BaseDialogTest, ARecordNoViewCouldHaveSavedIsNotApplied) {
     if (c.restored == 0) {
       EXPECT_EQ(Record(view), before) << c.name;
       EXPECT_FALSE(IsWindowVisible(view->HWindow)) << c.name;
+    } else {
+      // Found by the placement fuzzer: an empty rectangle came back one pixel
+      // wide, the pixel the display gives every window. Applied again to the
+      // view that shows now, it keeps its size (the window manager may push
+      // a window at the screen's edge by its frame).
+      WINDOWPLACEMENT first;
+      GetWindowPlacement(view->HWindow, &first);
+      std::istringstream in2(Record(view));
+      ipstream is2(in2);
+      panel->InTask([&] { EXPECT_EQ(view->RestoreParams(is2), 1) << c.name; });
+      desk.RunUntilIdle();
+      WINDOWPLACEMENT second;
+      GetWindowPlacement(view->HWindow, &second);
+      const RECT& a = first.rcNormalPosition;
+      const RECT& b = second.rcNormalPosition;
+      EXPECT_EQ(b.right - b.left, a.right - a.left) << c.name;
+      EXPECT_EQ(b.bottom - b.top, a.bottom - a.top) << c.name;
     }
   }
 }
