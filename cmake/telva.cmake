@@ -53,6 +53,21 @@ function(telva_test name)
     NO_PRETTY_VALUES)
 endfunction()
 
+# telva_fuzzer(NAME SOURCES ... LIBS ...): one libFuzzer harness, fuzz_NAME in
+# bin/fuzz; its seeds are fuzz/corpus/NAME, its dictionary fuzz/dict/NAME.dict.
+function(telva_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(fuzz_${name} ${ARG_SOURCES})
+  target_include_directories(fuzz_${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(fuzz_${name} PRIVATE platform_testdesktop ${ARG_LIBS})
+  target_link_options(fuzz_${name} PRIVATE -fsanitize=fuzzer)
+  # The tests' support headers name a fixture folder; the harnesses take none.
+  target_compile_definitions(fuzz_${name} PRIVATE TELVA_BIN_DIR="${TELVA_BIN_DIR}"
+                             TELVA_TEST_DATA="${PROJECT_SOURCE_DIR}/fuzz/corpus")
+  set_target_properties(fuzz_${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/fuzz)
+  set_property(GLOBAL APPEND PROPERTY TELVA_FUZZERS fuzz_${name})
+endfunction()
+
 # telva_embed_resources(TARGET FILES ...): the bytes of each file (bitmaps,
 # cursors, icons) compiled into TARGET. For ui/bitmaps/drag-copy.png the
 # generated header TARGET_embedded.h declares, in namespace embedded::TARGET,

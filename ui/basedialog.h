@@ -33,7 +33,9 @@ class TCBaseDialog : public TDialog {
   void GetWindowClass(WNDCLASS& wc) override;
   virtual void SaveParams(opstream& os);
   // 1 when the record was this view's and was applied; 0 for another view's
-  // record (the stream then stands after its class name) or a broken one.
+  // record (the stream then stands after its class name) or a broken one (cut
+  // short, an unknown show command, a normal rectangle inside out). A normal
+  // rectangle larger than the screen is cut to the screen's size.
   virtual int RestoreParams(ipstream& is);
   // The icon of the minimised view; the base has none.
   virtual HICON LoadIcon();

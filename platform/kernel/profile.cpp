@@ -175,7 +175,10 @@ std::string_view Unquote(std::string_view v) {
 }
 
 void Classify(Line& line) {
-  std::string_view t = Trim(line.text);
+  // Callers take names and values as zero-terminated texts: what follows a
+  // zero byte of the line (a damaged file) is no part of either.
+  std::string_view t = std::string_view(line.text);
+  t = Trim(t.substr(0, t.find('\0')));
   line.kind = LineKind::Other;
   line.name.clear();
   line.value.clear();

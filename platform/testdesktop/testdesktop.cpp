@@ -19,6 +19,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -41,8 +42,10 @@ SessionOptions TestDesktop::VirtualOptions() {
 }
 
 TestDesktop::TestDesktop(SessionOptions options) {
-  char pattern[] = "/tmp/telva-test-XXXXXX";
-  const char* dir = mkdtemp(pattern);
+  // TMPDIR may name a faster place (the fuzzers use a memory file system).
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/telva-test-XXXXXX";
+  const char* dir = mkdtemp(pattern.data());
   home_ = dir ? dir : "/tmp/telva-test";
   char cwd[4096];
   if (getcwd(cwd, sizeof cwd)) oldCwd_ = cwd;

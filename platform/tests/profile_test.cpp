@@ -508,6 +508,27 @@ TEST_F(ProfileTest, ABrokenFileLosesNoOtherEntries) {
   EXPECT_EQ(ReadIni("broken.ini"), head + "E=5\n" + tail);
 }
 
+// A zero byte in a line ends its text as the callers see it: the answer is
+// the length of the value they get, a name never splits into two in a list,
+// and a line whose zero comes before its '=' is no entry.
+TEST_F(ProfileTest, AZeroByteEndsTheNameOrValueOfItsLine) {
+  const std::string content = std::string("[Pro\0file]\nKey=1\0\0\0\0\nK\0ey=2\n[S]\nA=x\0y\n", 38);
+  WriteIni("zeros.ini", content);
+  EXPECT_EQ(Get("Pro", "Key", "", "zeros.ini"), "1");  // Get checks the answer is the text's length
+  EXPECT_EQ(Get("Pro", "K", "none", "zeros.ini"), "none");
+  EXPECT_EQ(Get("S", "A", "", "zeros.ini"), "x");
+  EXPECT_EQ(ProfileString("S", "A", "", "zeros.ini"), "x");
+  UINT answered = 0;
+  std::vector<char> buf(64, '#');
+  answered = GetPrivateProfileString(nullptr, nullptr, "", buf.data(), 64, "zeros.ini");
+  EXPECT_EQ(std::string(buf.data(), answered + 1), std::string("Pro\0S\0\0", 7));
+  answered = GetPrivateProfileString("Pro", nullptr, "", buf.data(), 64, "zeros.ini");
+  EXPECT_EQ(std::string(buf.data(), answered + 1), std::string("Key\0\0", 5));
+  // The file itself stays as it was, also when another key is written.
+  ASSERT_TRUE(WritePrivateProfileString("S", "B", "2", "zeros.ini"));
+  EXPECT_EQ(ReadIni("zeros.ini"), content + "B=2\n");
+}
+
 TEST_F(ProfileTest, WinIniCallsUseTheWindowsDirectory) {
   EXPECT_EQ(ProfileString("intl", "sList", ";", "win.ini"), ";");
   ASSERT_TRUE(WriteProfileString("intl", "sList", ","));

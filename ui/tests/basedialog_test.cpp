@@ -233,12 +233,89 @@ TEST_F(BaseDialogTest, ABrokenRecordIsNotApplied) {
   }
 }
 
+// Found by the placement fuzzer: a record with a show command no window takes
+// and its normal rectangle inside out was applied, and left the window where
+// its own saved record could not bring it back.
+TEST_F(BaseDialogTest, ARecordNoViewCouldHaveSavedIsNotApplied) {
+  auto record = [](long show, long left, long top, long right, long bottom) {
+    return std::string("\x08\x00", 2) + "TESTVIEW" + Le32(22) + Le32(0) + Le32(show) + Le32(17410) + Le32(26977) +
+           Le32(11631) + Le32(32) + Le32(left) + Le32(top) + Le32(right) + Le32(bottom);
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int restored;
+  } cases[] = {
+      {"the fuzzer's record", record(0x495A5A, 0x201716FF, 0, 256, 100), 0},
+      {"an unknown show command", record(23130, 20, 30, 320, 230), 0},
+      {"right of the rectangle before its left", record(SW_SHOWNORMAL, 300, 30, 20, 230), 0},
+      {"bottom of the rectangle above its top", record(SW_SHOWNORMAL, 20, 230, 320, 30), 0},
+      {"an empty rectangle at the screen's corner", record(SW_SHOWNORMAL, 0, 0, 0, 0), 1},
+      {"an empty rectangle far off the screen", record(SW_SHOWNORMAL, -22874, -22874, -22874, -22074), 1},
+  };
+  for (const Case& c : cases) {
+    TCTestView* view = View();
+    const std::string before = Record(view);
+    std::istringstream in(c.bytes);
+    ipstream is(in);
+    int restored = -1;
+    panel->InTask([&] { restored = view->RestoreParams(is); });
+    EXPECT_EQ(restored, c.restored) << c.name;
+    if (c.restored == 0) {
+      EXPECT_EQ(Record(view), before) << c.name;
+      EXPECT_FALSE(IsWindowVisible(view->HWindow)) << c.name;
+    } else {
+      // Found by the placement fuzzer: an empty rectangle came back one pixel
+      // wide, the pixel the display gives every window. Applied again to the
+      // view that shows now, it keeps its size (the window manager may push
+      // a window at the screen's edge by its frame).
+      WINDOWPLACEMENT first;
+      GetWindowPlacement(view->HWindow, &first);
+      std::istringstream in2(Record(view));
+      ipstream is2(in2);
+      panel->InTask([&] { EXPECT_EQ(view->RestoreParams(is2), 1) << c.name; });
+      desk.RunUntilIdle();
+      WINDOWPLACEMENT second;
+      GetWindowPlacement(view->HWindow, &second);
+      const RECT& a = first.rcNormalPosition;
+      const RECT& b = second.rcNormalPosition;
+      EXPECT_EQ(b.right - b.left, a.right - a.left) << c.name;
+      EXPECT_EQ(b.bottom - b.top, a.bottom - a.top) << c.name;
+    }
+  }
+}
+
+// Found by the placement fuzzer: a record asking for a view of 22875 x 22875
+// pixels made a window whose image took gigabytes.
+TEST_F(BaseDialogTest, ARecordOfAViewLargerThanTheScreenGetsTheScreensSize) {
+  RECT screen;
+  GetWindowRect(GetDesktopWindow(), &screen);
+  const long width = screen.right - screen.left, height = screen.bottom - screen.top;
+  const std::string record = std::string("\x08\x00", 2) + "TESTVIEW" + Le32(22) + Le32(0) + Le32(SW_SHOWNORMAL) +
+                             Le32(-1) + Le32(-1) + Le32(-1) + Le32(-1) + Le32(-22874) + Le32(-22874) + Le32(1) +
+                             Le32(1);
+  TCTestView* view = View();
+  std::istringstream in(record);
+  ipstream is(in);
+  int restored = -1;
+  panel->InTask([&] { restored = view->RestoreParams(is); });
+  EXPECT_EQ(restored, 1);
+  WINDOWPLACEMENT wp;
+  GetWindowPlacement(view->HWindow, &wp);
+  EXPECT_EQ(wp.rcNormalPosition.left, -22874);
+  EXPECT_EQ(wp.rcNormalPosition.top, -22874);
+  EXPECT_EQ(wp.rcNormalPosition.right, -22874 + width);
+  EXPECT_EQ(wp.rcNormalPosition.bottom, -22874 + height);
+}
+
 TEST_F(BaseDialogTest, AHostileRecordIsRefusedOrKeptOnTheScreen) {
   auto record = [](long length, long show, RECT r) {
     return std::string("\x08\x00", 2) + "TESTVIEW" + Le32(length) + Le32(0) + Le32(show) + Le32(-1) + Le32(-1) +
            Le32(-1) + Le32(-1) + Le32(r.left) + Le32(r.top) + Le32(r.right) + Le32(r.bottom);
   };
   const RECT fine{20, 30, 320, 230};
+  RECT screen;
+  GetWindowRect(GetDesktopWindow(), &screen);
   struct Case {
     const char* name;
     std::string bytes;
@@ -250,9 +327,10 @@ TEST_F(BaseDialogTest, AHostileRecordIsRefusedOrKeptOnTheScreen) {
       {"a length of all ones", record(-1, SW_SHOWNORMAL, fine), 0, {}},
       {"an unknown show command", record(22, 11, fine), 0, {}},
       {"a show command of all ones", record(22, -1, fine), 0, {}},
+      // No view is larger than the screen.
       {"the widest rectangle", record(22, SW_SHOWNORMAL, RECT{-32768, -32768, 32767, 32767}), 1,
-       RECT{-32768, -32768, -32768 + 8192, -32768 + 8192}},
-      {"an inverted rectangle", record(22, SW_SHOWNORMAL, RECT{320, 230, 20, 30}), 1, fine},
+       RECT{-32768, -32768, -32768 + screen.right - screen.left, -32768 + screen.bottom - screen.top}},
+      {"an inverted rectangle", record(22, SW_SHOWNORMAL, RECT{320, 230, 20, 30}), 0, {}},
       {"an empty rectangle", record(22, SW_SHOWNORMAL, RECT{50, 60, 50, 60}), 1, RECT{50, 60, 50, 60}},
   };
   for (const Case& c : cases) {
@@ -278,6 +356,7 @@ TEST_F(BaseDialogTest, AHostileRecordIsRefusedOrKeptOnTheScreen) {
     EXPECT_EQ(static_cast<bool>(IsWindowVisible(view->HWindow)), c.restored == 1) << c.name;
   }
 }
+
 
 TEST_F(BaseDialogTest, AMinimisedViewPaintsItsIconAtTwoTwo) {
   TCTestView* view = View();
