@@ -26,19 +26,6 @@ std::string FormatUnableToRead(const char* path) {
   return text;
 }
 
-// Whether the bytes are well-formed UTF-8.
-bool IsUtf8(const std::string& s) {
-  for (std::size_t i = 0; i < s.size();) {
-    auto c = static_cast<unsigned char>(s[i]);
-    std::size_t n = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : 9;
-    if (n == 9 || s.size() - i <= n) return false;
-    for (std::size_t k = 1; k <= n; ++k)
-      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
-    i += n + 1;
-  }
-  return true;
-}
-
 // The end of the longest piece of at most `max` bytes that ends at a character boundary.
 std::size_t CutAt(const std::string& s, std::size_t from, std::size_t max) {
   std::size_t end = std::min(s.size(), from + max);

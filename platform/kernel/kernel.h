@@ -111,6 +111,8 @@ std::string LowerCase(std::string_view text);
 // sequence (a stray continuation, a cut or overlong sequence, a surrogate,
 // beyond U+10FFFF) answers U+FFFD for that one byte.
 char32_t DecodeUtf8(std::string_view text, std::size_t pos, std::size_t* length);
+// True when the text is well-formed UTF-8 (no stray or cut sequence, overlong form or surrogate).
+bool IsUtf8(std::string_view text);
 // The code points of a text, each invalid byte as U+FFFD.
 std::u32string CodePointsOf(std::string_view text);
 // The UTF-8 bytes of a code point (U+FFFD for a surrogate or one past U+10FFFF).

@@ -79,6 +79,16 @@ char32_t DecodeUtf8(std::string_view text, std::size_t pos, std::size_t* length)
   return c;
 }
 
+bool IsUtf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t length = 0;
+    // U+FFFD stands for a bad byte, unless the text holds that character itself.
+    if (DecodeUtf8(text, i, &length) == 0xFFFD && text.substr(i, 3) != "\xEF\xBF\xBD") return false;
+    i += length ? length : 1;
+  }
+  return true;
+}
+
 std::u32string CodePointsOf(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());

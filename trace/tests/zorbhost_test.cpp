@@ -370,6 +370,10 @@ TEST(ZorbDumpTest, ParseDumpTakesWholeLinesAndStopsAtDamage) {
       {"a zero byte", std::string("a\n\0\n", 4), TDumpRead::Damaged, {"a"}},
       {"a stray continuation byte", "a\n\x80\n", TDumpRead::Damaged, {"a"}},
       {"an overlong lead byte", "\xF8\x80\x80\x80\x80\n", TDumpRead::Damaged, {}},
+      // Found by the dump fuzzer: a three-byte form of a character that fits in two.
+      {"an overlong three-byte form", "first\nfirs\xE0\x93\x96ne\n", TDumpRead::Damaged, {"first"}},
+      {"a surrogate", "a\n\xED\xA0\x80\n", TDumpRead::Damaged, {"a"}},
+      {"the replacement character itself", "\xEF\xBF\xBD\n", TDumpRead::Ok, {"\xEF\xBF\xBD"}},
   };
   for (const Case& c : cases) {
     Lines lines;
