@@ -1,6 +1,6 @@
 // Draws the handset's button and lamp pictures (PNG, named by control id) into a folder; run by hand when they change.
 //
-//   g++ -std=c++20 -fPIC draw-bitmaps.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw-bitmaps
+//   g++ -std=c++20 -fPIC platform/display/tools/draw-handset-bitmaps.cpp $(pkg-config --cflags --libs Qt6Gui) -o /tmp/draw-bitmaps
 //   QT_QPA_PLATFORM=offscreen /tmp/draw-bitmaps handset/bitmaps
 #include <QFont>
 #include <QGuiApplication>
