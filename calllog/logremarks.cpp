@@ -6,6 +6,7 @@
 #include "lang/languagemanager.h"
 #include "main/messages.h"
 #include "numbers/userprofile.h"
+#include "platform/kernel/kernel.h"
 #include "platform/kernel/profile.h"
 #include "platform/owl/edit.h"
 #include "platform/user/help.h"
@@ -25,16 +26,6 @@ TCEditRemarksDialog* g_open = nullptr;
 std::string Text(unsigned id) {
   TC_LanguageManager* language = ChronelLanguage();
   return language ? (*language)[id] : std::string();
-}
-
-// At most n characters of a UTF-8 text.
-std::string Cut(const std::string& text, std::size_t n) {
-  std::size_t i = 0;
-  for (std::size_t count = 0; i < text.size() && count < n; ++count) {
-    ++i;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-  }
-  return text.substr(0, i);
 }
 
 }  // namespace
@@ -104,8 +95,8 @@ void TCEditRemarksDialog::CopyBack() {
   if (!record_) return;
   // Number, area and country code and the internal flag are shown, not
   // edited: they stay as the record holds them.
-  record_->SetText(TC_LogFileRow::kName, Cut(name_->GetText(), kNameCharacters));
-  record_->SetText(TC_LogFileRow::kComments, Cut(comment_->GetText(), kCommentCharacters));
+  record_->SetText(TC_LogFileRow::kName, FirstCharacters(name_->GetText(), kNameCharacters));
+  record_->SetText(TC_LogFileRow::kComments, FirstCharacters(comment_->GetText(), kCommentCharacters));
 }
 
 void TCEditRemarksDialog::CmOk() {
@@ -126,7 +117,7 @@ void TCEditRemarksDialog::CmBridge() {
   std::string text = (profile ? profile->LongDistance : std::string()) + record_->AsString(TC_LogFileRow::kAreaCode) +
                      record_->AsString(TC_LogFileRow::kPhone);
   // Longer texts are cut: the organiser looks the number up by its start.
-  text = Cut(text, kShowRecordBytes - 1);
+  text = FirstCharacters(text, kShowRecordBytes - 1);
   ::SendMessage(controller->HWindow, UM_ORBELSHOWRECORD, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 

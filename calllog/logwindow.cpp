@@ -46,16 +46,6 @@ TS_DBImportExport kExportTable[] = {
     {"WaveFile", 9},  {"Charge", 14},      {"", -1},
 };
 
-// At most n characters of a UTF-8 text.
-std::string CutToCharacters(const std::string& text, int n) {
-  std::size_t i = 0;
-  for (int count = 0; i < text.size() && count < n; ++count) {
-    ++i;
-    while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) ++i;
-  }
-  return text.substr(0, i);
-}
-
 // Tabs and line ends inside an entry (a comment of several lines) would
 // break the columns: they show as blanks.
 std::string OneLine(std::string text) {
@@ -162,7 +152,7 @@ void TCViewListBox::UpdateList() {
   std::string caption;
   for (const TSShownColumn& c : columns_) {
     caption += '\t';
-    caption += CutToCharacters(LogColumns()[c.entry].caption, c.length);
+    caption += FirstCharacters(LogColumns()[c.entry].caption, static_cast<std::size_t>(std::max(0, c.length)));
   }
   ChangeCaption(caption.c_str());
 
@@ -188,7 +178,7 @@ std::string TCViewListBox::LineOf(const TC_LogFileRow& row, const TCUserProfile*
   for (const TSShownColumn& c : columns_) {
     std::string text =
         c.entry == TC_LogFileRow::kPhone ? NumberOf(row).GetDialString(profile) : row.AsString(c.entry);
-    line += CutToCharacters(OneLine(text), c.length);
+    line += FirstCharacters(OneLine(text), static_cast<std::size_t>(std::max(0, c.length)));
     line += '\t';
   }
   return line;

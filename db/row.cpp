@@ -1,6 +1,8 @@
 // Record interface of the record database: size, copy, compare and clear shared by every record type.
 #include "db/row.h"
 
+#include "platform/kernel/kernel.h"
+
 #include <cctype>
 #include <climits>
 #include <cstring>
@@ -47,14 +49,8 @@ std::int16_t TC_DbRowBase::operator==(const TC_DbRowBase& other) {
 
 void StoreTextEntry(char* entry, int width, std::string_view text) {
   if (entry == nullptr || width <= 0) return;
-  std::size_t length = text.size();
-  const auto room = static_cast<std::size_t>(width - 1);
-  if (length > room) {
-    length = room;
-    // Step back over continuation bytes so that no character is split.
-    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
-  }
-  std::memcpy(entry, text.data(), length);
+  // Cut at a character boundary; the rest of the field is zeros.
+  const std::size_t length = CopyText(entry, static_cast<std::size_t>(width), text);
   std::memset(entry + length, 0, static_cast<std::size_t>(width) - length);
 }
 

@@ -84,6 +84,8 @@ void OutputDebugString(LPCSTR text);
 // Copies text into a buffer of size bytes, cut at a character boundary and
 // terminated; answers the bytes copied (without the terminator).
 std::size_t CopyText(char* dst, std::size_t size, std::string_view src);
+// The first `count` characters of a UTF-8 text (all of it when it has fewer).
+std::string FirstCharacters(std::string_view text, std::size_t count);
 // Formats as printf does into a buffer of size bytes, cut at a character
 // boundary and terminated; answers the bytes written (without the
 // terminator). A null format or a format error writes the empty text.

@@ -119,3 +119,15 @@ TEST(UnicodeTest, ComparesWithoutRegardToCase) {
 }
 
 }  // namespace
+
+TEST(FirstCharactersTest, CountsCharactersNotBytes) {
+  struct Case {
+    const char* text;
+    std::size_t count;
+    const char* expected;
+  } cases[] = {
+      {"Jörg", 2, "Jö"}, {"Jörg", 4, "Jörg"}, {"Jörg", 9, "Jörg"}, {"Jörg", 0, ""},
+      {"", 3, ""},       {"€uro", 1, "€"},    {"\x80\x80x", 1, "\x80\x80"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FirstCharacters(c.text, c.count), c.expected) << c.text << " " << c.count;
+}
