@@ -1,5 +1,6 @@
 // The simulated device's entry points: the device table, the hook, dialling through the dial-result dialog, recording, playback and speech.
 #include "backend/simaudio.h"
+#include "backend/simbuild.h"
 #include "backend/simtek.h"
 #include "backend/simulation.h"
 #include "backend/speech.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr INT16 kApiVersion = 99;
-constexpr const char* kDeviceName = "Simtek";
 constexpr const char* kSpeechFile = "temp.wav";
 // The speech handle's high word: fixed while the library is loaded, so that
 // a handle is never 0, whatever the recogniser window.
@@ -46,6 +46,26 @@ LRESULT SendToWindow(TSimDevice* d, UINT message, WPARAM wParam, LPARAM lParam) 
 }
 
 bool WrongSpeechHandle(DWORD speech) { return speech == 0 || speech != Simtek().speechHandle; }
+
+// The format an open device records and plays in: the older build's is fixed,
+// the other one's comes from section WaveFormat of Fantel.Ini over the default.
+PCMWAVEFORMAT OpenFormat() {
+  PCMWAVEFORMAT format;
+  WaveFormatSetDefault(&format);
+  if (SimBuild().fixedFormat) {
+    format.wf.nSamplesPerSec = 8000;
+    format.wf.nAvgBytesPerSec = 8000;
+    return format;
+  }
+  WaveFormatReadIni(&format, "WaveFormat", kIni);
+  char line[128];
+  std::snprintf(line, sizeof line, "fantel, dvOpen: WaveFormat: {{%u, %u, %luL, %luL, %u}, %u}\n",
+                format.wf.wFormatTag, format.wf.nChannels, static_cast<unsigned long>(format.wf.nSamplesPerSec),
+                static_cast<unsigned long>(format.wf.nAvgBytesPerSec), format.wf.nBlockAlign,
+                format.wBitsPerSample);
+  Debug(line);
+  return format;
+}
 
 }  // namespace
 
@@ -76,20 +96,11 @@ INT16 DV_OPEN(INT16 number, HWND notify) {
   sim.openWillFail = static_cast<INT16>(GetPrivateProfileInt("Test", "OpenWillFail", 0, kIni));
   if (sim.openWillFail) return DVERR_FAILED;
 
-  PCMWAVEFORMAT format;
-  WaveFormatSetDefault(&format);
-  WaveFormatReadIni(&format, "WaveFormat", kIni);
-  char line[128];
-  std::snprintf(line, sizeof line, "fantel, dvOpen: WaveFormat: {{%u, %u, %luL, %luL, %u}, %u}\n",
-                format.wf.wFormatTag, format.wf.nChannels, static_cast<unsigned long>(format.wf.nSamplesPerSec),
-                static_cast<unsigned long>(format.wf.nAvgBytesPerSec), format.wf.nBlockAlign,
-                format.wBitsPerSample);
-  Debug(line);
-  d.audio = std::make_unique<TSimAudio>(d.window.get(), notify, number, format);
+  d.audio = std::make_unique<TSimAudio>(d.window.get(), notify, number, OpenFormat());
 
   d.record.NotifyWindow = notify;
   d.record.Handle = DvHandle(number);
-  d.record.DeviceName = kDeviceName;
+  d.record.DeviceName = SimBuild().deviceName;
   d.record.DeviceWindow = d.window->HWindow;
   SetFocus(notify);
   PostDvEvent(notify, DVE_DEVICEOPENED, static_cast<WPARAM>(number), d.record.Handle);
@@ -139,6 +150,11 @@ INT16 DV_DIAL(INT16 device, LPCSTR dialString) {
   Debug("FANTEL : ShowWindow passed\n");
   PostDvEvent(d->record.NotifyWindow, DVE_DIALINGSTARTED, Number(device), 0);
   Debug("FANTEL : PM Dialling started passed\n");
+  // In the older build the person posts the rest of the call by hand.
+  if (!SimBuild().dialResult) {
+    Debug("FANTEL : dv_dial End\n");
+    return 0;
+  }
   PostDvEvent(d->record.NotifyWindow, DVE_DIALINGFINISHED, Number(device), 0);
   Debug("FANTEL : PM Dialling finished passed\n");
   int answer = d->window ? RunSelBusy(d->window.get()) : kSelBusyBusy;

@@ -4,6 +4,7 @@
 #include "audio/wavefile.h"
 #include "audio/wavein.h"
 #include "audio/waveout.h"
+#include "backend/simbuild.h"
 #include "backend/simtek.h"
 #include "backend/speech.h"
 #include "platform/kernel/kernel.h"
@@ -46,7 +47,7 @@ INT16 TCIsdnEOSFilter::Calculate(char* data, DWORD length) {
       if (notify_) PostMessage(notify_, RegisterWindowMessage(touchToneMessage_.c_str()), 0, key);
       char line[16];
       std::snprintf(line, sizeof line, "DTMF: %c\n", static_cast<char>(key));
-      OutputDebugString(line);
+      if (SimBuild().touchToneDebugLine) OutputDebugString(line);
     }
   }
   INT16 silent = eos_->Calculate(data, length);

@@ -5,6 +5,7 @@
 #include "audio/wavein.h"
 #include "audio/waveout.h"
 #include "backend/simaudio.h"
+#include "backend/simbuild.h"
 #include "platform/user/controls/controls.h"
 #include "platform/user/dialog.h"
 #include "platform/kernel/kernel.h"
@@ -61,7 +62,7 @@ DEFINE_RESPONSE_TABLE1(TC_TifSimulation, TDialog)
 END_RESPONSE_TABLE;
 
 TC_TifSimulation::TC_TifSimulation(int device)
-    : TDialog(nullptr, IDD_SIMULATION, SimtekModule()),
+    : TDialog(nullptr, SimBuild().windowDialog, SimtekModule()),
       callerNumberEdit_(new TEdit(this, IDC_CALLERNUMBER, kCallerNumberBytes)),
       device_(static_cast<INT16>(device)) {
   Simtek().openWillFail = static_cast<INT16>(GetPrivateProfileInt("Test", "OpenWillFail", 0, kIni));
@@ -88,6 +89,8 @@ void TC_TifSimulation::SetupWindow() {
   TDialog::SetupWindow();
   SetWindowPos(HWindow, 0, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
   CheckDlgButton(HWindow, IDC_OPENWILLFAIL, Simtek().openWillFail ? BST_CHECKED : BST_UNCHECKED);
+  // The message poster keeps the texts of its resource.
+  if (!SimBuild().translatedWindow) return;
   SetCaption(SimtekString(IDS_CAPTION).c_str());
   for (unsigned id : {IDS_SIMULATECALL, IDS_FINISHCALL, IDS_PHONENUMBER})
     SetDlgItemText(HWindow, static_cast<int>(id), SimtekString(id).c_str());
@@ -150,7 +153,7 @@ LRESULT TC_TifSimulation::EvCommand(WPARAM wParam, LPARAM) {
 }
 
 void TC_TifSimulation::CmBusy() {
-  if (Record().HookState == DV_OFFHOOK)
+  if (Record().HookState == DV_OFFHOOK || !SimBuild().busyNeedsConnection)
     Post(DVE_BUSYDETECTED);
   else
     ShowBox(IDS_NOCONNECTION, IDS_INFORMATION);

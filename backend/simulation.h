@@ -42,6 +42,7 @@ enum : int {
 
 // Dialogs of the module, and the ids of their controls.
 enum : int {
+  IDD_MESSAGEPOSTER = 100,  // the older build's window
   IDD_STATE = 101,
   IDD_SIMULATION = 102,
   IDD_SELBUSY = 104,
@@ -82,7 +83,7 @@ enum : unsigned {
 constexpr std::size_t kCallerNumberBytes = 50;  // the ring's copy of the caller number: at most 48 characters
 constexpr std::size_t kCallerNumberTaken = 48;
 
-// A modeless top-level dialog (template 102 of the library) for one device.
+// A modeless top-level dialog (template 102 of the library, 100 in the older build) for one device.
 class TC_TifSimulation : public TDialog {
  public:
   explicit TC_TifSimulation(int device);

@@ -1,12 +1,15 @@
-// End to end through the line layer and Simtek: a program's line layer object, the stand-by program it starts, the simulation window the person plays.
+// End to end through the line layer and either build of the simulated interface: a program's line layer object, the stand-by program it starts, the window the person plays.
 #include "backend/tests/simtest.h"
 #include "line/fantel.h"
 #include "line/tests/linetest.h"
 #include "numbers/phonenumber.h"
+#include "platform/owl/inputdialog.h"
 #include "platform/tests/wavebytes.h"
 #include "tones/tests/signal.h"
 
 #include <algorithm>
+#include <cctype>
+#include <memory>
 
 namespace {
 
@@ -39,7 +42,7 @@ class EndToEndTest : public ::testing::Test {
       EXPECT_EQ(kui.layer->Open(), 0);
     });
     desk.RunUntilIdle();
-    window = simtest::SimulationWindow(0);
+    window = simtest::SimulationWindow(*FantelDll, 0);
   }
   void TearDown() override { kui.Quit(); }
 
@@ -58,27 +61,66 @@ class EndToEndTest : public ::testing::Test {
   int dialAnswer = 1;
 };
 
-TEST_F(EndToEndTest, TheStandbyProgramOpensSimtekAndThePersonSeesTheSimulation) {
-  EXPECT_EQ(GetPrivateProfileInt("DLLs", "DllName", 0, "Fantel.Ini"), 0u);
+// --- On the build the hardware ini names ---------------------------------------------
+
+// The stand-by program loads Simtek when Fantel.Ini names no backend, and
+// the older build when its key DllName says "Fantel.DLL".
+class BuildEndToEndTest : public EndToEndTest, public ::testing::WithParamInterface<simtest::TBuild> {
+ protected:
+  void SetUp() override {
+    if (GetParam().olderBuild) WritePrivateProfileString("DLLs", "DllName", GetParam().dllName, "Fantel.Ini");
+    // The test's own hold on the build: its records stay readable after the stand-by program has gone.
+    library = std::make_unique<TC_FantelDll>(GetParam().dllName);
+    ASSERT_EQ(library->Usable, 1);
+    EndToEndTest::SetUp();
+  }
+  void TearDown() override {
+    EndToEndTest::TearDown();
+    library.reset();
+  }
+
+  std::unique_ptr<TC_FantelDll> library;
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, BuildEndToEndTest, ::testing::ValuesIn(simtest::kBuilds), simtest::BuildName);
+
+TEST_P(BuildEndToEndTest, TheStandbyProgramOpensTheBuildTheIniNamesAndThePersonSeesItsWindow) {
+  if (!GetParam().olderBuild) {
+    EXPECT_EQ(GetPrivateProfileInt("DLLs", "DllName", 0, "Fantel.Ini"), 0u);
+  }
   ASSERT_NE(FantelDll, nullptr);
   EXPECT_EQ(FantelDll->Usable, 1);
-  EXPECT_EQ(ModuleName(FantelDll->GetInstance()), "Simtek");
-  // The default 11025 samples per second are no format for touch tones: one beep says so, the open goes on.
-  EXPECT_EQ(desk.Beeps(), 1);
-  EXPECT_NE(std::find(desk.DebugLines().begin(), desk.DebugLines().end(), "ieosfil: Unsupported format"),
-            desk.DebugLines().end());
-  EXPECT_NE(std::find(desk.DebugLines().begin(), desk.DebugLines().end(),
-                      "fantel, dvOpen: WaveFormat: {{1, 1, 11025L, 11025L, 1}, 8}"),
-            desk.DebugLines().end());
+  EXPECT_EQ(ModuleName(FantelDll->GetInstance()), GetParam().name);
+  EXPECT_EQ(FantelDll->GetInstance(), library->GetInstance());
+  auto logged = [this](const std::string& line) {
+    return std::find(desk.DebugLines().begin(), desk.DebugLines().end(), line) != desk.DebugLines().end();
+  };
+  if (GetParam().olderBuild) {
+    // The fixed 8000 samples per second suit the touch-tone detector; no format is read, none is written out.
+    EXPECT_EQ(desk.Beeps(), 0);
+    EXPECT_FALSE(logged("ieosfil: Unsupported format"));
+    for (const std::string& line : desk.DebugLines()) EXPECT_EQ(line.rfind("fantel, dvOpen", 0), std::string::npos);
+  } else {
+    // The default 11025 samples per second are no format for touch tones: one beep says so, the open goes on.
+    EXPECT_EQ(desk.Beeps(), 1);
+    EXPECT_TRUE(logged("ieosfil: Unsupported format"));
+    EXPECT_TRUE(logged("fantel, dvOpen: WaveFormat: {{1, 1, 11025L, 11025L, 1}, 8}"));
+  }
   EXPECT_EQ(Callbacks(), (Lines{"cbDeviceOpened(4096)"}));
   ASSERT_NE(window, 0);
   EXPECT_TRUE(IsWindowVisible(window));
   // The stand-by program owns the window; the line layer's client window is its notify window.
   EXPECT_EQ(GetWindowTask(window), GetWindowTask(FantelClient->HWindow));
-  EXPECT_EQ(Simtek().devices[0].record.NotifyWindow, FantelClient->HWindow);
+  TDvDeviceState record = simtest::StateOf(*library, 0);
+  EXPECT_EQ(record.NotifyWindow, FantelClient->HWindow);
+  EXPECT_EQ(record.DeviceName, GetParam().name);
   EXPECT_EQ(kui.layer->GetHookState(), DV_ONHOOK);
-  desk.Screenshot(window, "simtek-endtoend-simulation");
+  std::string name = GetParam().name;
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  desk.Screenshot(window, name + (GetParam().olderBuild ? "-endtoend-messageposter" : "-endtoend-simulation"));
 }
+
+// --- Simtek: the dial-result dialog and the simulated incoming call ---------------------
 
 TEST_F(EndToEndTest, ADialHearsItsProgressInOrderAndThenThePersonsAnswer) {
   struct Case {
@@ -139,7 +181,7 @@ TEST_F(EndToEndTest, AnIncomingCallSendsTheNumberBeforeTheFirstRingThenRingsEver
   EXPECT_EQ(Callbacks(), (Lines{"cbBusy(0)"}));
 }
 
-TEST_F(EndToEndTest, TheOwnersHookRequestsAreRefusedInTheWrongState) {
+TEST_P(BuildEndToEndTest, TheOwnersHookRequestsAreRefusedInTheWrongState) {
   struct Case {
     const char* what;
     std::function<int(TC_Kabloer*)> run;
@@ -163,17 +205,26 @@ TEST_F(EndToEndTest, TheOwnersHookRequestsAreRefusedInTheWrongState) {
   }
 }
 
-TEST_F(EndToEndTest, TheLastObjectClosesTheDeviceAndTheSimulationGoes) {
+TEST_P(BuildEndToEndTest, TheLastObjectClosesTheDeviceAndTheSimulationGoes) {
   ASSERT_TRUE(IsWindow(window));
   kui.Quit();
   desk.RunUntilIdle();
   EXPECT_FALSE(IsWindow(window));
-  EXPECT_EQ(DV_ISOPEN(0), 0);
-  EXPECT_EQ(Simtek().devices[0].record.Handle, -1);
+  EXPECT_EQ(library->dv_IsOpen(0), 0);
+  // The record as the build enumerates it: closed, handle -1.
+  simtest::Heard().clear();
+  desk.RunInTask([this] {
+    HWND records = simtest::MakeNotifyWindow();
+    std::array<BYTE, kDvStateBytes> buffer{};
+    library->dv_EnumberDevices(records, buffer.data());
+    DestroyWindow(records);
+  });
+  ASSERT_EQ(simtest::HeardOf({"dv_EnumberDevices"}).size(), 3u);
+  EXPECT_EQ(simtest::HeardOf({"dv_EnumberDevices"})[0], std::string("dv_EnumberDevices 0 0:-1:") + GetParam().name);
 }
 
 // Recording through the file driver, whose input plays the line's sound.
-class EndToEndRecordingTest : public EndToEndTest {
+class EndToEndRecordingTest : public BuildEndToEndTest {
  protected:
   void SetUpDriver() override {
     WritePrivateProfileString("WaveFormat", "SamplesPerSec", "8000", "Fantel.Ini");
@@ -187,7 +238,9 @@ class EndToEndRecordingTest : public EndToEndTest {
   std::string input;
 };
 
-TEST_F(EndToEndRecordingTest, RecordingDuringACallWritesTheWaveFile) {
+INSTANTIATE_TEST_SUITE_P(Builds, EndToEndRecordingTest, ::testing::ValuesIn(simtest::kBuilds), simtest::BuildName);
+
+TEST_P(EndToEndRecordingTest, RecordingDuringACallWritesTheWaveFile) {
   kui.Do([this] { kui.layer->HookOff(); });
   linetest::Heard().clear();
   unsigned long id = 0;
@@ -204,6 +257,108 @@ TEST_F(EndToEndRecordingTest, RecordingDuringACallWritesTheWaveFile) {
   EXPECT_EQ(file.substr(0, 4), "RIFF");
   EXPECT_EQ(wavebytes::GetU32(file, 40), 3u * 8000 + 4000);
   EXPECT_TRUE(file.substr(44) == input.substr(0, 3 * 8000 + 4000));
+}
+
+
+// --- The older build: the person drives the call with the message poster's buttons ---
+
+class OlderBuildEndToEndTest : public BuildEndToEndTest {
+ protected:
+  void SetUp() override {
+    BuildEndToEndTest::SetUp();
+    linetest::Heard().clear();
+  }
+
+  // A click of the button that shows this text, as the person makes it.
+  void Press(int id, const char* text) {
+    HWND button = GetDlgItem(window, id);
+    ASSERT_NE(button, 0) << text;
+    EXPECT_EQ(simtest::TextOf(button), text);
+    desk.Click(button);
+    desk.RunUntilIdle();
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(OlderBuild, OlderBuildEndToEndTest, ::testing::Values(simtest::kBuilds[1]),
+                         simtest::BuildName);
+
+TEST_P(OlderBuildEndToEndTest, ADialPicksUpStartsDiallingAndWaitsForThePersonsButtons) {
+  static TCPhoneNumber number("49", "89", "1234", 0, 0);
+  // No dial-result dialog: the dial is done at once.
+  EXPECT_TRUE(kui.Begin([this] { dialAnswer = kui.layer->Dial(&number, nullptr); }));
+  EXPECT_EQ(dialAnswer, 0);
+  EXPECT_EQ(FindSelBusy(), 0);
+  desk.Advance(5000);
+  EXPECT_EQ(Callbacks(), (Lines{"cbHookOff()", "cbDialingStarted()"}));
+  EXPECT_EQ(kui.layer->GetHookState(), DV_OFFHOOK);
+}
+
+TEST_P(OlderBuildEndToEndTest, EachButtonIsItsLineEventForTheProgram) {
+  struct Case {
+    int id;
+    const char* button;
+    Lines heard;
+  };
+  // In the order of a call: dialled, its progress, hung up; then an incoming one.
+  const Case cases[] = {
+      {CM_HOOKOFF, "Hook Off", {"cbHookOff()"}},
+      {CM_DIALSTART, "Dial Start", {"cbDialingStarted()"}},
+      {CM_DIALFINISH, "Dial Finish", {"cbDialingFinished()"}},
+      {CM_BUSY, "Busy", {"cbBusy(0)"}},
+      {CM_RINGBACK, "Ringback", {"cbRingback(1)", "cbRingback(2)", "cbRingback(3)", "cbRingback(4)"}},
+      {CM_SPEAKERDETECTED, "Speaker detected", {"cbSpeakerDetected()"}},
+      {CM_EOS, "Eos for 1 second", {"cbSilenceFor1Sec(1)", "cbSilenceFor1Sec(2)", "cbSilenceFor1Sec(3)"}},
+      {CM_KEY1 + 4, "5", {"cbTouchTone(5,0)"}},
+      {CM_FAXTONE, "FaxTone", {"cbFaxToneDetected()"}},
+      {CM_HOOKON, "Hook On", {}},  // the record never went off hook: nothing to hang up
+      {CM_ICCRING, "Icc Ring", {"cbIccRing(1)"}},
+      {CM_ICCRINGSTOPPED, "Icc Ring Stopped", {"cbIccRingStopped(0)"}},
+      {CM_HANDSETHOOKOFF, "Handset HookOff", {"cbHandSetHookOff()"}},
+      {CM_HANDSETHOOKON, "Handset HookOn", {"cbHandSetHookOn()"}},
+      {CM_RESETDONE, "Reset Done", {"cbResetDone()"}},
+      {CM_SHOWSTATE, "Show State", {}},
+  };
+  for (const Case& c : cases) {
+    linetest::Heard().clear();
+    Press(c.id, c.button);
+    EXPECT_EQ(Callbacks(), c.heard) << c.button;
+  }
+  EXPECT_NE(FindWindow(nullptr, "Current State"), 0);
+}
+
+TEST_P(OlderBuildEndToEndTest, ACallThatIsDialledAndHungUpByThePerson) {
+  static TCPhoneNumber number("49", "89", "1234", 0, 0);
+  kui.Begin([this] { dialAnswer = kui.layer->Dial(&number, nullptr); });
+  Press(CM_DIALFINISH, "Dial Finish");
+  Press(CM_RINGBACK, "Ringback");
+  Press(CM_SPEAKERDETECTED, "Speaker detected");
+  EXPECT_EQ(Callbacks(), (Lines{"cbHookOff()", "cbDialingStarted()", "cbDialingFinished()", "cbRingback(1)",
+                                "cbRingback(2)", "cbRingback(3)", "cbRingback(4)", "cbSpeakerDetected()"}));
+  // The far end hangs up; then the person hangs up the line.
+  linetest::Heard().clear();
+  Press(CM_BUSY, "Busy");
+  Press(CM_HOOKON, "Hook On");
+  EXPECT_EQ(Callbacks(), (Lines{"cbBusy(0)", "cbHookOn()"}));
+  EXPECT_EQ(kui.layer->GetHookState(), DV_ONHOOK);
+}
+
+TEST_P(OlderBuildEndToEndTest, AnIncomingCallIsTheRingTheCallerIdAndTheRingStoppedButtons) {
+  SetDlgItemText(window, IDC_ICCRINGCOUNT, "2");
+  Press(CM_ICCRING, "Icc Ring");
+  desk.Click(GetDlgItem(window, CM_CALLERID));
+  desk.RunUntilIdle();
+  HWND input = FindWindow(nullptr, "CallerId");
+  ASSERT_NE(input, 0);
+  desk.Click(GetDlgItem(input, ID_INPUT));
+  desk.Type(GetDlgItem(input, ID_INPUT), "0891234");
+  desk.Click(GetDlgItem(input, IDOK));
+  desk.RunUntilIdle();
+  Press(CM_ICCRINGSTOPPED, "Icc Ring Stopped");
+  EXPECT_EQ(Callbacks(), (Lines{"cbIccRing(1)", "cbIccRing(2)", "cbCallerId(0891234)", "cbIccRingStopped(0)"}));
+  // No ring timer runs in this build.
+  linetest::Heard().clear();
+  desk.Advance(3 * 4000);
+  EXPECT_TRUE(Callbacks().empty());
 }
 
 }  // namespace

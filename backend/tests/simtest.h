@@ -4,6 +4,7 @@
 #include "backend/simtek.h"
 #include "backend/simulation.h"
 #include "line/backend.h"
+#include "line/fantel.h"
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/session.h"
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <list>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -200,6 +202,64 @@ class SimTest : public ::testing::Test {
 
   telva::TestDesktop desk;
   THost host;
+};
+
+// --- Both builds -------------------------------------------------------------------
+
+// A build of the simulated interface, as key DllName of section DLLs in Fantel.Ini names it.
+struct TBuild {
+  const char* name;     // its module
+  const char* dllName;
+  bool olderBuild;      // the message poster: the person posts nearly every line event by hand
+};
+inline const TBuild kBuilds[] = {{"Simtek", "Simtek.DLL", false}, {"Fantel", "Fantel.DLL", true}};
+inline std::string BuildName(const ::testing::TestParamInfo<TBuild>& info) { return info.param.name; }
+
+// The 88 bytes of a device's record, read back through a build's own entry point.
+inline TDvDeviceState StateOf(const TDvEntryPoints& dv, INT16 device) {
+  std::array<BYTE, kDvStateBytes> bytes{};
+  TDvDeviceState s;
+  if (dv.dv_GetState(device, bytes.data()) == 0) ReadDvState(bytes, &s);
+  return s;
+}
+
+// An open device's simulation window, as its record names it.
+inline HWND SimulationWindow(const TDvEntryPoints& dv, int number) {
+  return static_cast<HWND>(StateOf(dv, static_cast<INT16>(number)).DeviceWindow);
+}
+
+// SimTest on one build, loaded by the test itself as the stand-by program
+// loads it; the entry points are the build's own.
+class BuildSimTest : public SimTest, public ::testing::WithParamInterface<TBuild> {
+ protected:
+  void SetUp() override {
+    library = std::make_unique<TC_FantelDll>(GetParam().dllName);
+    ASSERT_EQ(library->Usable, 1);
+    ASSERT_EQ(ModuleName(library->GetInstance()), GetParam().name);
+    SimTest::SetUp();
+  }
+  void TearDown() override {
+    // Every device closes in the task that opened it, before the library goes.
+    if (library && library->Usable && host.Task())
+      host.Do([this] {
+        for (INT16 i = 0; i < kSimDevices; ++i) Dv().dv_Close(i);
+      });
+    SimTest::TearDown();
+    library.reset();
+  }
+
+  const TDvEntryPoints& Dv() const { return *library; }
+  INT16 Open(INT16 number = 0) {
+    INT16 handle = 0;
+    host.Do([&] { handle = Dv().dv_Open(number, host.notify); });
+    return handle;
+  }
+  HWND Window(int number = 0) const { return SimulationWindow(Dv(), number); }
+  // A click of one of the window's commands.
+  void Command(int number, int id) const { SendMessage(Window(number), WM_COMMAND, id, 0); }
+  TDvDeviceState State(INT16 device = 0) const { return StateOf(Dv(), device); }
+
+  std::unique_ptr<TC_FantelDll> library;
 };
 
 }  // namespace simtest

@@ -56,13 +56,6 @@ TEST_F(SimulationTest, GoingOffHookSilencesTheRingAndTheNextTickEndsTheRinging) 
   EXPECT_EQ(Window()->RingCount(), 0);
 }
 
-TEST_F(SimulationTest, APickUpThatIsRefusedStillSilencesTheRing) {
-  Do([] { DV_HOOKOFF(0); });
-  Do([] { sndPlaySound("RingIn", SND_ASYNC); });
-  ASSERT_TRUE(RingSounds());
-  Do([] { EXPECT_EQ(DV_HOOKOFF(0), DVERR_NOTONHOOK); });
-  EXPECT_FALSE(RingSounds());
-}
 
 TEST_F(SimulationTest, FinishingTheCallTellsWhatTheLineHeard) {
   struct Case {
@@ -168,46 +161,6 @@ TEST_F(SimulationTest, RingBackTicksUntilAHookChange) {
   EXPECT_TRUE(HeardOf({"dv_Ringback"}).empty());
 }
 
-TEST_F(SimulationTest, TheCommandsThatPostAnEventPostItForTheWindowsDevice) {
-  const std::pair<int, const char*> commands[] = {
-      {CM_HANDSETHOOKON, "dv_HandSetHookOn 0 0"},   {CM_HANDSETHOOKOFF, "dv_HandSetHookOff 0 0"},
-      {CM_DIALSTART, "dv_DialingStarted 0 0"},      {CM_DIALFINISH, "dv_DialingFinished 0 0"},
-      {CM_HOOKOFF, "dv_HookOff 0 0"},               {CM_RESETDONE, "dv_ResetDone 0 0"},
-      {CM_ICCRINGSTOPPED, "dv_IccRingStopped 0 0"}, {CM_SPEAKERDETECTED, "dv_SpeakerDetected 0 0"},
-      {CM_FAXTONE, "dv_FaxToneDetected 0 0"},
-  };
-  for (auto [id, heard] : commands) {
-    simtest::Heard().clear();
-    Do([id = id] { Command(0, id); });
-    EXPECT_EQ(HeardOf(), (Lines{heard})) << id;
-  }
-  // "Hook Off" only tells: the record stays on hook.
-  EXPECT_EQ(Simtek().devices[0].record.HookState, DV_ONHOOK);
-}
-
-TEST_F(SimulationTest, HookOnHangsUpDeviceZeroAsTheEntryPointDoes) {
-  Do([] { DV_HOOKOFF(0); });
-  simtest::Heard().clear();
-  Do([] { Command(0, CM_HOOKON); });
-  EXPECT_EQ(HeardOf(), (Lines{"dv_HookOn 0 0"}));
-  EXPECT_EQ(Simtek().devices[0].record.HookState, DV_ONHOOK);
-  simtest::Heard().clear();
-  Do([] { Command(0, CM_HOOKON); });
-  EXPECT_TRUE(HeardOf().empty());
-}
-
-TEST_F(SimulationTest, BusyNeedsAConnection) {
-  Do([] { Command(0, CM_BUSY); });
-  EXPECT_TRUE(HeardOf().empty());
-  ASSERT_EQ(desk.Boxes().size(), 1u);
-  EXPECT_EQ(desk.Boxes()[0].text, "There is no connection!");
-  EXPECT_EQ(desk.Boxes()[0].caption, "Information");
-  Do([] { DV_HOOKOFF(0); });
-  simtest::Heard().clear();
-  Do([] { Command(0, CM_BUSY); });
-  EXPECT_EQ(HeardOf(), (Lines{"dv_BusyDetected 0 0"}));
-}
-
 TEST_F(SimulationTest, CountCommandsWithoutTheirCountEditSayWrongInputAndPostNothing) {
   for (int id : {CM_EOS, CM_RINGBACK, CM_ICCRING}) {
     desk.ClearBoxes();
@@ -226,8 +179,78 @@ TEST_F(SimulationTest, OpenWillFailFollowsItsBox) {
   EXPECT_EQ(Simtek().openWillFail, 0);
 }
 
-TEST_F(SimulationTest, EnterEscapeAndClosingLeaveTheWindowToItsDevice) {
-  HWND window = simtest::SimulationWindow(0);
+// --- What both builds do alike -------------------------------------------------------
+
+class BuildSimulationTest : public simtest::BuildSimTest {
+ protected:
+  void SetUp() override {
+    BuildSimTest::SetUp();
+    ASSERT_EQ(Open(0), 0x1000);
+    desk.RunUntilIdle();
+    simtest::Heard().clear();
+  }
+  void Do(std::function<void()> fn) { host.Do(std::move(fn)); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Builds, BuildSimulationTest, ::testing::ValuesIn(simtest::kBuilds), simtest::BuildName);
+
+TEST_P(BuildSimulationTest, APickUpThatIsRefusedStillSilencesTheRing) {
+  Do([this] { Dv().dv_HookOff(0); });
+  Do([] { sndPlaySound("RingIn", SND_ASYNC); });
+  ASSERT_TRUE(RingSounds());
+  Do([this] { EXPECT_EQ(Dv().dv_HookOff(0), DVERR_NOTONHOOK); });
+  EXPECT_FALSE(RingSounds());
+}
+
+TEST_P(BuildSimulationTest, TheCommandsThatPostAnEventPostItForTheWindowsDevice) {
+  const std::pair<int, const char*> commands[] = {
+      {CM_HANDSETHOOKON, "dv_HandSetHookOn 0 0"},   {CM_HANDSETHOOKOFF, "dv_HandSetHookOff 0 0"},
+      {CM_DIALSTART, "dv_DialingStarted 0 0"},      {CM_DIALFINISH, "dv_DialingFinished 0 0"},
+      {CM_HOOKOFF, "dv_HookOff 0 0"},               {CM_RESETDONE, "dv_ResetDone 0 0"},
+      {CM_ICCRINGSTOPPED, "dv_IccRingStopped 0 0"}, {CM_SPEAKERDETECTED, "dv_SpeakerDetected 0 0"},
+      {CM_FAXTONE, "dv_FaxToneDetected 0 0"},
+  };
+  for (auto [id, heard] : commands) {
+    simtest::Heard().clear();
+    Do([this, id = id] { Command(0, id); });
+    EXPECT_EQ(HeardOf(), (Lines{heard})) << id;
+  }
+  // "Hook Off" only tells: the record stays on hook.
+  EXPECT_EQ(State().HookState, DV_ONHOOK);
+}
+
+TEST_P(BuildSimulationTest, HookOnHangsUpDeviceZeroAsTheEntryPointDoes) {
+  Do([this] { Dv().dv_HookOff(0); });
+  simtest::Heard().clear();
+  Do([this] { Command(0, CM_HOOKON); });
+  EXPECT_EQ(HeardOf(), (Lines{"dv_HookOn 0 0"}));
+  EXPECT_EQ(State().HookState, DV_ONHOOK);
+  simtest::Heard().clear();
+  Do([this] { Command(0, CM_HOOKON); });
+  EXPECT_TRUE(HeardOf().empty());
+}
+
+// Simtek tells the person that an on-hook line has no call to be busy; the older build posts all the same.
+TEST_P(BuildSimulationTest, BusyNeedsAConnectionInSimtekOnly) {
+  Do([this] { Command(0, CM_BUSY); });
+  if (GetParam().olderBuild) {
+    EXPECT_EQ(HeardOf(), (Lines{"dv_BusyDetected 0 0"}));
+    EXPECT_TRUE(desk.Boxes().empty());
+  } else {
+    EXPECT_TRUE(HeardOf().empty());
+    ASSERT_EQ(desk.Boxes().size(), 1u);
+    EXPECT_EQ(desk.Boxes()[0].text, "There is no connection!");
+    EXPECT_EQ(desk.Boxes()[0].caption, "Information");
+  }
+  Do([this] { Dv().dv_HookOff(0); });
+  simtest::Heard().clear();
+  Do([this] { Command(0, CM_BUSY); });
+  EXPECT_EQ(HeardOf(), (Lines{"dv_BusyDetected 0 0"}));
+}
+
+TEST_P(BuildSimulationTest, EnterEscapeAndClosingLeaveTheWindowToItsDevice) {
+  HWND window = Window(0);
+  ASSERT_NE(window, 0);
   Do([window] {
     SendMessage(window, WM_COMMAND, IDOK, 0);
     SendMessage(window, WM_COMMAND, IDCANCEL, 0);
@@ -236,7 +259,7 @@ TEST_F(SimulationTest, EnterEscapeAndClosingLeaveTheWindowToItsDevice) {
   Do([window] { SendMessage(window, WM_CLOSE, 0, 0); });
   ASSERT_TRUE(IsWindow(window));
   EXPECT_FALSE(IsWindowVisible(window));
-  EXPECT_EQ(Simtek().devices[0].record.DeviceWindow, window);
+  EXPECT_EQ(State().DeviceWindow, window);
   EXPECT_TRUE(HeardOf().empty());
 }
 
