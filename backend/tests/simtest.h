@@ -1,4 +1,4 @@
-// What the backend tests share: a stand-by task that opens devices and hears their events, and the wave driver settings.
+// What the backend tests share: a stand-by task that opens devices and hears their events, the wave driver settings, and either build of the simulated interface loaded by name.
 #pragma once
 
 #include "backend/simtek.h"
