@@ -1,9 +1,9 @@
 // End to end through the line layer and either build of the simulated interface: a program's line layer object, the stand-by program it starts, the window the person plays.
+#include "backend/tests/callerid.h"
 #include "backend/tests/simtest.h"
 #include "line/fantel.h"
 #include "line/tests/linetest.h"
 #include "numbers/phonenumber.h"
-#include "platform/owl/inputdialog.h"
 #include "platform/tests/wavebytes.h"
 #include "tones/tests/signal.h"
 
@@ -342,19 +342,13 @@ TEST_P(OlderBuildEndToEndTest, ACallThatIsDialledAndHungUpByThePerson) {
   EXPECT_EQ(kui.layer->GetHookState(), DV_ONHOOK);
 }
 
-TEST_P(OlderBuildEndToEndTest, AnIncomingCallIsTheRingTheCallerIdAndTheRingStoppedButtons) {
+// The number first, as a simulated call sends it before the first ring.
+TEST_P(OlderBuildEndToEndTest, AnIncomingCallIsTheCallerIdTheRingAndTheRingStoppedButtons) {
+  simtest::EnterCallerId(desk, GetDlgItem(window, CM_CALLERID), "0891234");
   SetDlgItemText(window, IDC_ICCRINGCOUNT, "2");
   Press(CM_ICCRING, "Icc Ring");
-  desk.Click(GetDlgItem(window, CM_CALLERID));
-  desk.RunUntilIdle();
-  HWND input = FindWindow(nullptr, "CallerId");
-  ASSERT_NE(input, 0);
-  desk.Click(GetDlgItem(input, ID_INPUT));
-  desk.Type(GetDlgItem(input, ID_INPUT), "0891234");
-  desk.Click(GetDlgItem(input, IDOK));
-  desk.RunUntilIdle();
   Press(CM_ICCRINGSTOPPED, "Icc Ring Stopped");
-  EXPECT_EQ(Callbacks(), (Lines{"cbIccRing(1)", "cbIccRing(2)", "cbCallerId(0891234)", "cbIccRingStopped(0)"}));
+  EXPECT_EQ(Callbacks(), (Lines{"cbCallerId(0891234)", "cbIccRing(1)", "cbIccRing(2)", "cbIccRingStopped(0)"}));
   // No ring timer runs in this build.
   linetest::Heard().clear();
   desk.Advance(3 * 4000);

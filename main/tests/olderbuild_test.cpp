@@ -1,8 +1,8 @@
 // The suite on the older build Fantel, chosen in the hardware ini: the person carries each call with the message poster's buttons.
+#include "backend/tests/callerid.h"
 #include "main/tests/kyotest.h"
 
 #include "calllog/callnote.h"
-#include "platform/owl/inputdialog.h"
 #include "queue/dialnotifydlg.h"
 
 namespace {
@@ -10,8 +10,8 @@ namespace {
 using kyotest::KyoTest;
 
 // The message poster's buttons.
-constexpr int CM_DIALFINISH = 109, CM_BUSY = 113, CM_RINGBACK = 115, CM_ICCRINGSTOPPED = 116,
-              CM_ICCRING = 117, CM_CALLERID = 119, CM_SPEAKERDETECTED = 120;
+constexpr int CM_DIALFINISH = 109, CM_BUSY = 113, CM_RINGBACK = 115, CM_ICCRINGSTOPPED = 116, CM_ICCRING = 117,
+              CM_CALLERID = 119, CM_SPEAKERDETECTED = 120;
 
 constexpr int kNumberEdit = 102;
 constexpr int kLine1 = 103;
@@ -32,6 +32,7 @@ class OlderBuildTest : public KyoTest {
   static HWND Note() { return FindWindow("TCMemloView", nullptr); }
   std::string HandsetText(int id) const { return desk.Text(GetDlgItem(Handset(), id)); }
 
+  // A click of one of the message poster's buttons.
   void Press(int id) {
     desk.Click(GetDlgItem(Poster(), id));
     desk.RunUntilIdle();
@@ -86,14 +87,7 @@ TEST_F(OlderBuildTest, BusyOnTheButtonMakesTheJobAsk) {
 TEST_F(OlderBuildTest, AnIncomingCallIsTheCallerIdTheRingAndTheRingStoppedButtons) {
   StartKyo();
   ASSERT_NE(Controller(), nullptr);
-  desk.Click(GetDlgItem(Poster(), CM_CALLERID));
-  desk.RunUntilIdle();
-  HWND input = FindWindow(nullptr, "CallerId");
-  ASSERT_NE(input, 0);
-  desk.Click(GetDlgItem(input, ID_INPUT));
-  desk.Type(GetDlgItem(input, ID_INPUT), "0891234");
-  desk.Click(GetDlgItem(input, IDOK));
-  desk.RunUntilIdle();
+  simtest::EnterCallerId(desk, GetDlgItem(Poster(), CM_CALLERID), "0891234");
   Press(CM_ICCRING);
   EXPECT_EQ(Controller()->IncomingCall(), 1);
   EXPECT_EQ(HandsetText(kLine1), "0891234");
