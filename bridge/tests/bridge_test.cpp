@@ -69,15 +69,7 @@ LRESULT CALLBACK ControllerProc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
 
 int WINAPI ControllerMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   g_kui.library = LoadLibrary("TLORBEL.DLL");
-  WNDCLASS existing;
-  if (!GetClassInfo(0, "BridgeTestKui", &existing)) {
-    WNDCLASS wc;
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = ControllerProc;
-    wc.lpszClassName = "BridgeTestKui";
-    RegisterClass(&wc);
-  }
-  g_kui.window = CreateWindow("BridgeTestKui", "Kui", WS_POPUP, 0, 0, 10, 10, 0, 0, 0, nullptr);
+  g_kui.window = telva::TestDesktop::MakeStandInWindow("BridgeTestKui", "Kui", ControllerProc);
   MSG m;
   while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
   FreeLibrary(g_kui.library);

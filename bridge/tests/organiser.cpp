@@ -4,6 +4,7 @@
 #include "bridge/orbelrecords.h"
 #include "bridge/tlorbel.h"
 #include "platform/kernel/kernel.h"
+#include "platform/testdesktop/testdesktop.h"
 
 namespace organiser {
 namespace {
@@ -39,15 +40,7 @@ int WINAPI OrganiserMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   s.library = LoadLibrary("TLORBEL.DLL");
   g_dial = s.library >= 32 ? reinterpret_cast<DialProc>(GetProcAddress(s.library, "Dial")) : nullptr;
   s.dialBound = g_dial != nullptr;
-  WNDCLASS existing;
-  if (!GetClassInfo(0, "QuorvStandIn", &existing)) {
-    WNDCLASS wc;
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = Proc;
-    wc.lpszClassName = "QuorvStandIn";
-    RegisterClass(&wc);
-  }
-  s.window = CreateWindow("QuorvStandIn", "Quorv", WS_POPUP, 0, 0, 100, 50, 0, 0, 0, nullptr);
+  s.window = telva::TestDesktop::MakeStandInWindow("QuorvStandIn", "Quorv", Proc);
   MSG m;
   while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
   g_dial = nullptr;

@@ -10,8 +10,7 @@
 
 namespace {
 
-constexpr int CM_SELBUSYANSWERED = 801, CM_SELBUSYBUSY = 802, IDC_SELBUSYTEXT = 805, IDC_CALLERNUMBER = 501,
-              CM_FINISHCALL = 502, CM_SIMULATECALL = 503;
+constexpr int CM_SELBUSYANSWERED = 801, CM_FINISHCALL = 502;
 constexpr int kNumberEdit = 102;
 constexpr int kHookOffButton = 135;
 constexpr int kHookOnButton = 136;
@@ -63,25 +62,8 @@ class OrganiserTest : public KyoTest {
     desk.RunUntilIdle();
   }
 
-  // The person at the far end calls from this number; the first ring comes 100 ms later.
-  void RingFrom(const std::string& number) {
-    HWND edit = GetDlgItem(kyotest::SimulationWindow(), IDC_CALLERNUMBER);
-    desk.RunInTask([&] { SetWindowText(edit, number.c_str()); });
-    Sim(CM_SIMULATECALL);
-    desk.Advance(100);
-  }
-
-  static HWND SelBusy() {
-    HWND found = 0;
-    EnumWindows(
-        [](HWND h, LPARAM l) {
-          if (!GetDlgItem(h, CM_SELBUSYBUSY) || !GetDlgItem(h, IDC_SELBUSYTEXT)) return TRUE;
-          *reinterpret_cast<HWND*>(l) = h;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-  }
+  void RingFrom(const std::string& number) { kyotest::SimulateCallFrom(desk, number); }
+  static HWND SelBusy() { return kyotest::SimulationDialResult(); }
   static HWND Notification() { return FindWindow("TC_DialNotifyDlg", nullptr); }
   static HWND Note() { return FindWindow("TCMemloView", nullptr); }
   static HWND BridgeWindow() { return FindWindow(nullptr, "OrbelContextSwitcher"); }
