@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -103,6 +104,7 @@ LRESULT tWindowContextSwitcher::RmOrbelDial(WPARAM w, LPARAM l) {
 }
 
 LRESULT tWindowContextSwitcher::RmOrbelShowRecord(WPARAM, LPARAM l) {
+  if (reinterpret_cast<const std::uint8_t*>(l) == ShowRecordBlock()) showPending_ = false;
   if (hookFlag_ == 0 || !l) return -1;
   // Only the library's own block, filled by ORBELSHOWRECORD, is read.
   if (reinterpret_cast<const std::uint8_t*>(l) != ShowRecordBlock()) {

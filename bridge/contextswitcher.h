@@ -15,6 +15,9 @@ class tWindowContextSwitcher : public TWindow {
 
   void SetHookFlag(INT16 flag) { hookFlag_ = flag; }
   INT16 HookFlag() const { return hookFlag_; }
+  // A show request is posted and not yet handled.
+  bool ShowPending() const { return showPending_; }
+  void SetShowPending(bool pending) { showPending_ = pending; }
 
   // The number DIAL is sending right now: the only text RmOrbelDialInternal takes.
   static const char* dialInFlight;
@@ -33,6 +36,7 @@ class tWindowContextSwitcher : public TWindow {
   HWND mainWindow_;
   INT16 hookFlag_ = 1;   // 1: the line is on hook and dialling is allowed
   bool dialPending_ = false;
+  bool showPending_ = false;
 
   DECLARE_RESPONSE_TABLE(tWindowContextSwitcher);
 };

@@ -68,14 +68,16 @@ TLORBEL_EXPORT int TLORBELINIT(HWND mainWindow) {
   if (LiveBridge()) return 2;
   g_bridge = new tWindowContextSwitcher(nullptr, mainWindow, TlOrbelModule());
   if (!g_bridge->Create()) {
+    // No window, no bridge: not an answer of success.
     delete g_bridge;
     g_bridge = nullptr;
+    return -1;
   }
   return 0;
 }
 
 TLORBEL_EXPORT int TLORBELDONE() {
-  if (!g_bridge) return 1;
+  if (!LiveBridge()) return 1;
   delete g_bridge;
   g_bridge = nullptr;
   return 0;
@@ -90,7 +92,12 @@ TLORBEL_EXPORT int ORBELSHOWRECORD(const char* file, long value1, long value2, c
                           std::string(file, strnlen(file, kShowTextBytes)),
                           key ? std::string(key, strnlen(key, kShowTextBytes)) : std::string()};
   WriteShowRecordBlock(block, g_showRecordBlock);
-  bridge->PostMessage(RegisterWindowMessage(kRmOrbelShowRecord), 0, reinterpret_cast<LPARAM>(g_showRecordBlock.data()));
+  // One block for every request: while one is posted a newer request takes
+  // its place, so that each notification tells the latest caller once.
+  if (!bridge->ShowPending()) {
+    bridge->SetShowPending(true);
+    bridge->PostMessage(RegisterWindowMessage(kRmOrbelShowRecord), 0, reinterpret_cast<LPARAM>(g_showRecordBlock.data()));
+  }
   return 0;
 }
 

@@ -257,6 +257,22 @@ TEST_F(BridgeTest, AShowRequestReachesEveryProgramAsACallNotification) {
   EXPECT_EQ(telva::GlobalMemoryInUse(), 0u);
 }
 
+TEST_F(BridgeTest, TwoShowRequestsBeforeTheFirstIsHandledTellTheLaterCallerOnce) {
+  Init();
+  int first = 0, second = 0;
+  auto show = Export<int (*)(const char*, long, long, const char*)>("OrbelShowRecord");
+  desk.RunInTask([&] {
+    first = show("org.dat", 0, 0, "111");
+    second = show("org.dat", 0, 0, "222");
+  });
+  desk.RunUntilIdle();
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(organiser::State().notified, (Lines{"222"}));
+  EXPECT_EQ(Show("org.dat", 0, 0, "333"), 0);
+  EXPECT_EQ(organiser::State().notified, (Lines{"222", "333"}));
+}
+
 TEST_F(BridgeTest, WithoutMemoryForTheNotificationTheBridgeBeeps) {
   Init();
   telva::SetGlobalMemoryLimit(16);
@@ -290,6 +306,10 @@ TEST_F(BridgeTest, MessagesThatDidNotComeThroughTheBridgeAreRefused) {
   Dial("0891234");
   EXPECT_EQ(organiser::State().dialAnswers, (std::vector<int>{2}));
   EXPECT_TRUE(g_kui.heard.empty());
+  EXPECT_EQ(desk.DebugLines(), (Lines{"TLORBEL: RmOrbelDialInternal not sent by DIAL, refused",
+                                      "TLORBEL: RmOrbelDial not posted by the bridge window, refused",
+                                      "TLORBEL: RmOrbelShowRecord with another block than the bridge's, refused",
+                                      "TLORBEL: WCSH names no bridge window, nothing sent"}));
 }
 
 }  // namespace
