@@ -1,4 +1,5 @@
 // The controller's call flow: dialling from a number, the handset's call commands, the line's events, and the call log.
+#include "bridge/orbelrecords.h"
 #include "calllog/callnote.h"
 #include "calllog/dblogfile.h"
 #include "common/dialstring.h"
@@ -145,13 +146,14 @@ LRESULT TCKUI::RmDialMessageString(WPARAM w, LPARAM l) {
 LRESULT TCKUI::RmOrbelDial(WPARAM w, LPARAM l) {
   if (w == 1) return (incomingCall_ == 0 && GetHookState() == DV_ONHOOK && GetHandSetHookState() == DV_ONHOOK) ? 0 : 1;
   if (!l) return -1;
-  // The record's texts at their offsets: number at 279, name at 329, 50 bytes each.
-  const char* record = reinterpret_cast<const char*>(l);
-  char numberText[50], nameText[50];
-  CopyText(numberText, sizeof numberText, std::string_view(record + 279, strnlen(record + 279, 49)));
-  CopyText(nameText, sizeof nameText, std::string_view(record + 329, strnlen(record + 329, 49)));
-  if (trace_) trace_->Printf("Received OrbelDial (%s:%s)", numberText, nameText);
-  TCPhoneNumber number = ParsedNumber(numberText);
+  // The 379-byte record, read field by field; one whose texts are broken is no dial.
+  TSOrbelDialRecord record;
+  if (int error = ReadDialRecord(std::span(reinterpret_cast<const std::uint8_t*>(l), kDialRecordBytes), record)) {
+    if (trace_) trace_->Printf("OrbelDial record refused: %s", RecordErrorText(error));
+    return -1;
+  }
+  if (trace_) trace_->Printf("Received OrbelDial (%s:%s)", record.number.c_str(), record.name.c_str());
+  TCPhoneNumber number = ParsedNumber(record.number.c_str());
   RmDialMessageString(1, reinterpret_cast<LPARAM>(&number));
   return 0;
 }

@@ -22,8 +22,9 @@ TCTlOrbelModule::TCTlOrbelModule(const char* iniFile) : TModule("", 0) {
   init_ = reinterpret_cast<InitProc>(GetProcAddress(library_, "TlOrbelInit"));
   done_ = reinterpret_cast<DoneProc>(GetProcAddress(library_, "TlOrbelDone"));
   show_ = reinterpret_cast<ShowProc>(GetProcAddress(library_, "OrbelShowRecord"));
-  hook_ = GetProcAddress(library_, "TlOrbelCbHookOn");
-  hook_ = GetProcAddress(library_, "TlOrbelCbHookOff");
+  // Each hook entry point on its own: one pointer for both would keep only the second.
+  hookOn_ = reinterpret_cast<HookProc>(GetProcAddress(library_, "TlOrbelCbHookOn"));
+  hookOff_ = reinterpret_cast<HookProc>(GetProcAddress(library_, "TlOrbelCbHookOff"));
 }
 
 TCTlOrbelModule::~TCTlOrbelModule() {
@@ -34,6 +35,14 @@ TCTlOrbelModule::~TCTlOrbelModule() {
 int TCTlOrbelModule::Init(HWND window) { return init_ ? init_(window) : -1; }
 
 int TCTlOrbelModule::Done() { return done_ ? done_() : -1; }
+
+void TCTlOrbelModule::CbHookOn() {
+  if (hookOn_) hookOn_();
+}
+
+void TCTlOrbelModule::CbHookOff() {
+  if (hookOff_) hookOff_();
+}
 
 int TCTlOrbelModule::ShowRecord(const char* file, long a, long b, const char* text) {
   if (!show_) return -1;

@@ -16,22 +16,24 @@ class TCTlOrbelModule : public TModule {
   int Done();
   // -1 not bound; 0 without calling the bridge while ShouldShowRecord is 0.
   int ShowRecord(const char* file, long a, long b, const char* text);
-  // The bridge's hook entry points are looked up but never called.
-  void CbHookOn() {}
-  void CbHookOff() {}
+  // The line's hook reaches the bridge, which dials and shows records only on hook.
+  void CbHookOn();
+  void CbHookOff();
 
   bool Loaded() const { return library_ != 0; }
-  bool HookBound() const { return hook_ != nullptr; }
+  bool HookBound() const { return hookOn_ && hookOff_; }
 
   using InitProc = int (*)(HWND);
   using DoneProc = int (*)();
   using ShowProc = int (*)(const char*, long, long, const char*);
+  using HookProc = void (*)();
 
  private:
   HINSTANCE library_ = 0;
   InitProc init_ = nullptr;
   DoneProc done_ = nullptr;
   ShowProc show_ = nullptr;
-  FARPROC hook_ = nullptr;
+  HookProc hookOn_ = nullptr;
+  HookProc hookOff_ = nullptr;
   INT16 shouldShowRecord_ = 0;
 };

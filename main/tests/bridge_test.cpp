@@ -64,8 +64,8 @@ TEST_F(BridgeTest, EveryEntryPointBindsByNameWhateverItsCase) {
     loader.CbHookOff();
     EXPECT_EQ(loader.Done(), 1);
   }
-  // The hook entry points are looked up, never called.
-  EXPECT_EQ(bridge->calls, (Lines{"init 4660", "show org.dat|0|0|+49 89 123", "done"}));
+  // The line's hook reaches the bridge through its own two entry points.
+  EXPECT_EQ(bridge->calls, (Lines{"init 4660", "show org.dat|0|0|+49 89 123", "hook on", "hook off", "done"}));
 }
 
 TEST_F(BridgeTest, ShowRecordOffAnswersZeroWithoutAskingTheBridge) {

@@ -16,7 +16,7 @@ namespace {
 constexpr int CM_HANDSETHOOKON = 106, CM_HANDSETHOOKOFF = 107, CM_HOOKON = 110, CM_BUSY = 113, CM_RINGBACK = 115,
               CM_ICCRINGSTOPPED = 116, CM_ICCRING = 117, CM_CALLERID = 119, CM_SPEAKERDETECTED = 120,
               IDC_CALLERNUMBER = 501, CM_FINISHCALL = 502, CM_SIMULATECALL = 503, CM_SELBUSYANSWERED = 801,
-              CM_SELBUSYBUSY = 802, CM_SELBUSYNOTANSWERED = 804, IDC_SELBUSYTEXT = 805;
+              CM_SELBUSYBUSY = 802, CM_SELBUSYNOTANSWERED = 804;
 
 using kyotest::KyoTest;
 using kyotest::Lines;
@@ -43,17 +43,7 @@ class CallTest : public KyoTest {
   }
 
   // The dial-result dialog of the simulation while it waits for the person.
-  static HWND SelBusy() {
-    HWND found = 0;
-    EnumWindows(
-        [](HWND h, LPARAM l) {
-          if (!GetDlgItem(h, CM_SELBUSYBUSY) || !GetDlgItem(h, IDC_SELBUSYTEXT)) return TRUE;
-          *reinterpret_cast<HWND*>(l) = h;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-  }
+  static HWND SelBusy() { return kyotest::SimulationDialResult(); }
   static HWND Notification() { return FindWindow("TC_DialNotifyDlg", nullptr); }
   static HWND Note() { return FindWindow("TCMemloView", nullptr); }
 

@@ -122,6 +122,30 @@ TEST_F(DialRequestTest, TheBridgeAsksWhetherTheLineIsFreeAndDialsItsRecord) {
   EXPECT_EQ(SendRegistered("RmOrbelDial", 0, 0), -1);
 }
 
+TEST_F(DialRequestTest, ABridgeRecordWithABrokenTextIsRefusedAndDialsNothing) {
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::size_t count;
+    char fill;
+  } cases[] = {
+      {"a number that fills its field without its end", 279, 50, '5'},
+      {"a name that fills its field without its end", 329, 50, 'N'},
+      {"a number that is no UTF-8", 279, 1, '\xC3'},
+  };
+  for (const Case& c : cases) {
+    std::array<char, 379> record{};
+    std::strcpy(record.data() + 279, "17");
+    std::fill_n(record.data() + c.at, c.count, c.fill);
+    EXPECT_EQ(SendRegistered("RmOrbelDial", 0, reinterpret_cast<LPARAM>(record.data())), -1) << c.what;
+    EXPECT_EQ(Controller()->Line()->GetCurrentDialJob(), nullptr) << c.what;
+  }
+  EXPECT_EQ(backend->Count("DV_DIAL"), 0);
+  EXPECT_EQ(Trace("OrbelDial record refused: a text fills its field without its end").size(), 2u);
+  EXPECT_EQ(Trace("OrbelDial record refused: a text is not UTF-8").size(), 1u);
+  EXPECT_TRUE(Trace("Received OrbelDial").empty());
+}
+
 TEST_F(DialRequestTest, ANumberTooLongForTheDialBufferIsRefusedWholeWithAMessage) {
   const std::string longNumber(40, '5');
   TCPhoneNumber number("", "", longNumber, 0, 0);

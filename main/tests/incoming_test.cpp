@@ -14,7 +14,7 @@ namespace {
 using kyotest::KyoTest;
 using kyotest::Lines;
 
-constexpr int CM_ICCRINGSTOPPED = 116, IDC_CALLERNUMBER = 501, CM_FINISHCALL = 502, CM_SIMULATECALL = 503;
+constexpr int CM_ICCRINGSTOPPED = 116, CM_FINISHCALL = 502;
 constexpr int kLine1 = 103;
 constexpr int kLine2 = 104;
 constexpr int kHookOffButton = 135;
@@ -57,12 +57,7 @@ class IncomingTest : public KyoTest {
   }
 
   // The person at the far end calls from this number; the first ring comes 100 ms later.
-  void RingFrom(const std::string& number) {
-    HWND edit = GetDlgItem(kyotest::SimulationWindow(), IDC_CALLERNUMBER);
-    desk.RunInTask([&] { SetWindowText(edit, number.c_str()); });
-    Sim(CM_SIMULATECALL);
-    desk.Advance(100);
-  }
+  void RingFrom(const std::string& number) { kyotest::SimulateCallFrom(desk, number); }
 
   std::string HandsetText(int id) const { return desk.Text(GetDlgItem(Handset(), id)); }
   static HWND Note() { return FindWindow("TCMemloView", nullptr); }

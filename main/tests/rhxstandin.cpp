@@ -2,6 +2,7 @@
 #include "main/tests/rhxstandin.h"
 
 #include "platform/kernel/kernel.h"
+#include "platform/testdesktop/testdesktop.h"
 
 #include <cstdlib>
 
@@ -52,15 +53,7 @@ int WINAPI StandInMain(HINSTANCE, HINSTANCE, LPSTR cmdLine, int) {
   ++s.starts;
   s.commandLine = cmdLine ? cmdLine : "";
   s.controller = static_cast<HWND>(std::strtoul(s.commandLine.c_str(), nullptr, 10));
-  WNDCLASS existing;
-  if (!GetClassInfo(0, "RhxStandIn", &existing)) {
-    WNDCLASS wc;
-    wc.style = CS_GLOBALCLASS;
-    wc.lpfnWndProc = Proc;
-    wc.lpszClassName = "RhxStandIn";
-    RegisterClass(&wc);
-  }
-  s.window = CreateWindow("RhxStandIn", "Voice Mail", WS_POPUP, 0, 0, 100, 50, 0, 0, 0, nullptr);
+  s.window = telva::TestDesktop::MakeStandInWindow("RhxStandIn", "Voice Mail", Proc);
   Tell("RhxDeActivated");
   MSG m;
   while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);

@@ -3,6 +3,7 @@
 
 #include "backend/simtek.h"
 #include "backend/simulation.h"
+#include "backend/tests/simtest.h"
 
 namespace kyotest {
 
@@ -18,5 +19,15 @@ void SimulationCommand(int id) {
 
 HWND SimulationNotifyWindow() { return Simtek().devices[0].record.NotifyWindow; }
 int SimulationHookState() { return Simtek().devices[0].record.HookState; }
+
+HWND SimulationDialResult() { return simtest::FindSelBusy(); }
+
+void SimulateCallFrom(telva::TestDesktop& desk, const std::string& number) {
+  HWND edit = GetDlgItem(SimulationWindow(), IDC_CALLERNUMBER);
+  desk.RunInTask([&] { SetWindowText(edit, number.c_str()); });
+  desk.RunInTask([] { SimulationCommand(CM_SIMULATECALL); });
+  desk.RunUntilIdle();
+  desk.Advance(100);
+}
 
 }  // namespace kyotest

@@ -31,14 +31,8 @@ __attribute__((visibility("default"))) int orbelShowRecord(const char* file, lon
 }
 #endif
 
-__attribute__((visibility("default"))) int TLORBELCBHOOKON() {
-  g_bridge.calls.push_back("hook on");
-  return 0;
-}
+__attribute__((visibility("default"))) void TLORBELCBHOOKON() { g_bridge.calls.push_back("hook on"); }
 
-__attribute__((visibility("default"))) int tlorbelcbhookoff() {
-  g_bridge.calls.push_back("hook off");
-  return 0;
-}
+__attribute__((visibility("default"))) void tlorbelcbhookoff() { g_bridge.calls.push_back("hook off"); }
 
 }  // extern "C"

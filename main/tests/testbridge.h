@@ -5,7 +5,7 @@
 #include <vector>
 
 struct TestBridge {
-  std::vector<std::string> calls;  // "init 1234", "done", "show <file>|<a>|<b>|<text>"
+  std::vector<std::string> calls;  // "init 1234", "done", "show <file>|<a>|<b>|<text>", "hook on", "hook off"
   int initAnswer = 0;
   int doneAnswer = 0;
   int showAnswer = 0;

@@ -391,6 +391,18 @@ std::string TestDesktop::ReadFile(const std::string& path) {
 
 bool TestDesktop::FileExists(const std::string& path) { return std::filesystem::exists(path); }
 
+HWND TestDesktop::MakeStandInWindow(const char* className, const char* title, WNDPROC proc) {
+  WNDCLASS existing;
+  if (!GetClassInfo(0, className, &existing)) {
+    WNDCLASS wc;
+    wc.style = CS_GLOBALCLASS;
+    wc.lpfnWndProc = proc;
+    wc.lpszClassName = className;
+    RegisterClass(&wc);
+  }
+  return CreateWindow(className, title, WS_POPUP, 0, 0, 100, 50, 0, 0, 0, nullptr);
+}
+
 void TestDesktop::OnBeep(UINT type) { beeps_.push_back(type); }
 
 void TestDesktop::OnDebugOutput(std::string_view line) { debug_.emplace_back(line); }

@@ -159,6 +159,10 @@ class TestDesktop : public SessionObserver {
   static std::string ReadFile(const std::string& path);
   static bool FileExists(const std::string& path);
 
+  // A hidden top-level window of a stand-in for an outside program, in the
+  // running task: its class (registered once, for every task) has proc.
+  static HWND MakeStandInWindow(const char* className, const char* title, WNDPROC proc);
+
   // SessionObserver
   void OnBeep(UINT type) override;
   void OnDebugOutput(std::string_view line) override;
