@@ -183,7 +183,7 @@ void TCKUI::SaveDesktop() {
 /*
  * 0 restored; -1 the file cannot be opened; 1 the handset's record, 2 the
  * call log's, 3 the phone book's, 4 the calling queue's failed; 5 the panels'
- * part is broken; -2 the stream broke. After a failure among the views nothing
+ * part or a panel's record is broken; -2 the stream broke. After a failure among the views nothing
  * more is opened. The panels' part comes last: a break there keeps the views
  * and the panels whose records were read whole before it.
  */

@@ -2,6 +2,8 @@
 #include "main/tests/kyotest.h"
 
 #include "platform/owl/objstrm.h"
+#include "queue/dialjob.h"
+#include "queue/line.h"
 #include "quickdial/zestra.h"
 
 #include <cstring>
@@ -264,6 +266,27 @@ TEST_F(PanelDesktopTest, ACategoryDeletedAndTheManagerCancelledLeavesTheNextStar
   EXPECT_EQ(List(), "Familie*,Work");
   ASSERT_NE(Panel("Familie"), nullptr);
   EXPECT_EQ(Placed(Panel("Familie")->HWindow), familie);
+}
+
+// A restored panel is the controller's like any other: a click on a button
+// with a number starts a dial job for it.
+TEST_F(PanelDesktopTest, AClickOnARestoredPanelDialsItsButtonAsADialJob) {
+  Put("telva.dsk", DesktopWith({{"Familie", PanelRecord({600, 100, 800, 300})}}));
+  StartKyo();
+  ASSERT_NE(Panel("Familie"), nullptr);
+  backend->calls.clear();
+  desk.Press(desk.Control(Panel("Familie")->HWindow, 7401));
+  std::string dialled;
+  for (const TestBackendCall& c : backend->calls)
+    if (c.name == "DV_DIAL") dialled = c.text;
+  EXPECT_NE(dialled.find("123"), std::string::npos) << dialled;
+  TC_DialJob* job = Controller()->Line()->GetCurrentDialJob();
+  ASSERT_NE(job, nullptr);
+  // Given up, so that the program closes idle.
+  desk.RunInTask([&] {
+    SendMessage(Controller()->HWindow, UM_LINEALLOC, 2, 0);
+    job->Forget();
+  });
 }
 
 // A category whose records lie in two groups of fun.db is one entry of the list, with one panel.
