@@ -101,10 +101,12 @@ void PanelPart(const std::string& bytes) {
     host.InTask([&] {
       panel->SetEditMode(0);
       applied = desktopfile::ApplyPanelRecord(*panel, o.record->record);
-      saved = desktopfile::PanelRecordOf(*panel);
     });
     FUZZ_CHECK(applied == 0 || applied == 1, "a panel record applied with the answer " + std::to_string(applied));
     if (applied != 1) continue;
+    // Saved once the desktop has settled: a window applied at the screen's
+    // edge may be pushed by its frame.
+    host.InTask([&] { saved = desktopfile::PanelRecordOf(*panel); });
     // What the panel saves applies to a panel again, in the same mode, and
     // goes through the desktop's panel part unchanged.
     int again = -1;
