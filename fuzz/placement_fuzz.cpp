@@ -2,8 +2,8 @@
 // buffer, a record of another view or a broken one leaves the window where it is, and a record that was applied
 // saves into one that applies to the same placement.
 #include "fuzz/fuzzing.h"
+#include "fuzz/taskhost.h"
 #include "platform/kernel/module.h"
-#include "platform/kernel/session.h"
 #include "platform/owl/module.h"
 #include "platform/owl/objstrm.h"
 #include "platform/user/dialog.h"
@@ -37,36 +37,13 @@ class TCFuzzView : public TCBaseDialog {
   const char* StreamableName() const override { return "FUZZVIEW"; }
 };
 
-constexpr UINT kRunInTask = WM_USER + 700;
-
-LRESULT CALLBACK HostProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (msg == kRunInTask) {
-    (*reinterpret_cast<const std::function<void()>*>(lParam))();
-    return 0;
-  }
-  return DefWindowProc(hwnd, msg, wParam, lParam);
-}
-
-// A window in a task of its own that runs code there, as the views' owner does.
+// Two views in a task of their own, as the views' owner holds them.
 struct Host {
-  HWND hwnd = 0;
+  TaskHost task{"PlacementFuzz", g_declaration.Instance()};
   std::unique_ptr<TModule> module;
   TCFuzzView* views[2] = {};
 
   Host() {
-    WNDCLASS wc;
-    wc.lpfnWndProc = HostProc;
-    wc.hInstance = g_declaration.Instance();
-    wc.lpszClassName = "PlacementFuzzHost";
-    RegisterClass(&wc);
-    telva::StartTask("PlacementFuzz", [this] {
-      hwnd = CreateWindow("PlacementFuzzHost", "Host", WS_OVERLAPPED, 0, 0, 10, 10, 0, 0, g_declaration.Instance(),
-                          nullptr);
-      MSG m;
-      while (GetMessage(&m, 0, 0, 0)) DispatchMessage(&m);
-      return 0;
-    });
-    Desk().RunUntilIdle();
     module = std::make_unique<TModule>("PlacementFuzz", g_declaration.Instance());
     InTask([&] {
       for (auto*& view : views) {
@@ -75,10 +52,7 @@ struct Host {
       }
     });
   }
-  void InTask(const std::function<void()>& fn) const {
-    SendMessage(hwnd, kRunInTask, 0, reinterpret_cast<LPARAM>(&fn));
-    Desk().RunUntilIdle();
-  }
+  void InTask(const std::function<void()>& fn) const { task.InTask(fn); }
 };
 
 Host& TheHost() {

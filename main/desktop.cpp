@@ -1,14 +1,18 @@
 // The desktop file telva.dsk: the handset's placement and which views were open, saved at close and restored at start.
 #include "main/kui.h"
+#include "main/desktop.h"
 #include "main/messages.h"
 
 #include "handset/davudview.h"
 #include "lang/languagemanager.h"
 #include "quickdial/zestra.h"
 #include "platform/kernel/kernel.h"
+#include "trace/zorb.h"
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -19,9 +23,73 @@ constexpr std::size_t kClassNameBytes = 50;  // at most 49 characters, as the vi
 constexpr const char* kLogName = "LOGFILE";
 constexpr const char* kBookName = "PBOOK";
 constexpr const char* kQueueName = "Marlo";
-constexpr const char* kPanelName = "FUN";
 
 }  // namespace
+
+namespace desktopfile {
+
+int ReadPanels(ipstream& is, std::vector<TCPanelRecord>& records) {
+  DWORD count = is.readWord();
+  for (DWORD i = 0; i < count && is.good(); ++i) {
+    DWORD flag = is.readWord();
+    if (is.bad() || flag > 1) return 5;
+    if (flag == 0) continue;
+    TCPanelRecord panel;
+    panel.category = is.readString();
+    DWORD length = is.readWord();
+    if (is.bad() || length > kMaxPanelRecordBytes) return 5;
+    panel.record.resize(length);
+    is.readBytes(panel.record.data(), length);
+    if (is.bad()) return 5;
+    records.push_back(std::move(panel));
+  }
+  return is.good() ? 0 : 5;
+}
+
+void WritePanels(opstream& os, const TSZestraList& list) {
+  os.writeWord(static_cast<DWORD>(list.size()));
+  for (const TSZestra& entry : list) {
+    const bool open = entry.panel && entry.panel->HWindow;
+    os.writeWord(open ? 1 : 0);
+    if (!open) continue;
+    const std::string record = PanelRecordOf(*entry.panel);
+    os.writeString(entry.name.c_str());
+    os.writeWord(static_cast<DWORD>(record.size()));
+    os.writeBytes(record.data(), record.size());
+  }
+}
+
+std::vector<TCPanelToOpen> PanelsToOpen(const TSZestraList& list, const std::vector<TCPanelRecord>& records,
+                                        std::vector<std::string>* dropped) {
+  std::vector<TCPanelToOpen> open;
+  std::set<std::size_t> taken;
+  for (const TCPanelRecord& record : records) {
+    std::size_t entry = 0;
+    while (entry < list.size() && list[entry].name != record.category) ++entry;
+    // One panel per category: a category gone from fun.db, or one named twice, opens nothing.
+    if (entry == list.size() || !taken.insert(entry).second) {
+      if (dropped) dropped->push_back(record.category);
+      continue;
+    }
+    open.push_back(TCPanelToOpen{entry, &record});
+  }
+  return open;
+}
+
+int ApplyPanelRecord(TCBaseDialog& panel, const std::string& record) {
+  std::istringstream in(record);
+  ipstream is(in);
+  return panel.RestoreParams(is) == 1 ? 1 : 0;
+}
+
+std::string PanelRecordOf(TCBaseDialog& panel) {
+  std::ostringstream out;
+  opstream os(out);
+  panel.SaveParams(os);
+  return out.str();
+}
+
+}  // namespace desktopfile
 
 int TCKeptPlacement::Read(ipstream& is, const char* expectedClass) {
   char name[kClassNameBytes];
@@ -72,7 +140,8 @@ void TCKeptPlacement::ApplyTo(HWND window) const {
  * The file, word by word (each word widened to 32 bits by the stream):
  *   the handset's record
  *   flag, [record]   call log, phone book, calling queue
- *   count, then per panel entry: flag, [record]
+ *   count, then per panel entry: flag, [category, record length, record]
+ *                    (main/desktop.h)
  * It is written beside the old file and put in its place once whole, so a
  * failed write keeps the desktop saved last.
  */
@@ -102,15 +171,7 @@ void TCKUI::SaveDesktop() {
     os.writeWord(record.present ? 1 : 0);
     if (record.present) record.Write(os);
   }
-  os.writeWord(static_cast<DWORD>(panels_.size()));
-  for (std::size_t i = 0; i < panels_.size(); ++i) {
-    TWindow* panel = panels_[i].panel;
-    TCKeptPlacement record = panel && panel->HWindow ? TCKeptPlacement::Of(panel->HWindow, kPanelName)
-                             : i < panelRecords_.size() ? panelRecords_[i]
-                                                        : TCKeptPlacement{};
-    os.writeWord(record.present ? 1 : 0);
-    if (record.present) record.Write(os);
-  }
+  desktopfile::WritePanels(os, panels_);
   os.close();
   if (os.bad() || std::rename(temp.c_str(), kDesktopFile) != 0) {
     std::remove(temp.c_str());
@@ -121,10 +182,10 @@ void TCKUI::SaveDesktop() {
 
 /*
  * 0 restored; -1 the file cannot be opened; 1 the handset's record, 2 the
- * call log's, 3 the phone book's, 4 the calling queue's failed; 5 a panel's
- * record failed or the file names more panels than the list holds; -2 the
- * stream broke. After a failure nothing more is opened, and records read
- * from then on are dropped.
+ * call log's, 3 the phone book's, 4 the calling queue's failed; 5 the panels'
+ * part or a panel's record is broken; -2 the stream broke. After a failure among the views nothing
+ * more is opened. The panels' part comes last: a break there keeps the views
+ * and the panels whose records were read whole before it.
  */
 int TCKUI::RestoreDesktop() {
   ifpstream is(kDesktopFile);
@@ -141,33 +202,20 @@ int TCKUI::RestoreDesktop() {
   for (const View& view : views) {
     *view.kept = TCKeptPlacement{};
     DWORD flag = is.readWord();
-    // The view itself is not part of this program yet: its record is kept
-    // and written back at the next save.
     if (flag == 1 && answer == 0 && view.kept->Read(is, view.name) == 0) {
       *view.kept = TCKeptPlacement{};
       answer = view.failure;
     }
   }
+  const bool viewsWhole = answer == 0 && is.good();
 
-  panelRecords_.assign(panels_.size(), TCKeptPlacement{});
-  DWORD count = is.readWord();
-  for (DWORD i = 0; i < count && !is.bad(); ++i) {
-    if (i >= panels_.size()) {
-      if (answer == 0) answer = 5;
-      break;
-    }
-    DWORD flag = is.readWord();
-    if (flag == 1 && answer == 0 && panelRecords_[i].Read(is, kPanelName) == 0) {
-      panelRecords_[i] = TCKeptPlacement{};
-      answer = 5;
-    }
-  }
+  std::vector<TCPanelRecord> panelRecords;
+  if (desktopfile::ReadPanels(is, panelRecords) != 0 && answer == 0) answer = 5;
   is.close();
   if (is.bad()) answer = -2;
-  if (answer != 0) {
+  if (!viewsWhole) {
     // Half a desktop is no desktop: the views' records start over empty.
     logRecord_ = bookRecord_ = queueRecord_ = TCKeptPlacement{};
-    panelRecords_.assign(panels_.size(), TCKeptPlacement{});
     return answer;
   }
   // The views that can be made open where they were.
@@ -180,5 +228,33 @@ int TCKUI::RestoreDesktop() {
       *kept = TCKeptPlacement{};
     }
   }
+  if (RestorePanels(panelRecords) != 0 && answer == 0) answer = 5;
+  return answer;
+}
+
+// Each panel of the saved desktop as its own window, in the order saved: its
+// category, placement and edit mode. A record that cannot be applied leaves
+// the panel open where the panel rule puts it, and answers 5.
+int TCKUI::RestorePanels(const std::vector<TCPanelRecord>& records) {
+  int answer = 0;
+  std::vector<std::string> dropped;
+  for (const desktopfile::TCPanelToOpen& open : desktopfile::PanelsToOpen(panels_, records, &dropped)) {
+    TSZestra& entry = panels_[open.entry];
+    auto* panel = new TCZestra(entry.name.c_str(), this, funDb_.get());
+    if (!panel->Create()) {
+      delete panel;
+      Step("desktop: a panel's window cannot be made");
+      continue;
+    }
+    entry.panel = panel;
+    if (desktopfile::ApplyPanelRecord(*panel, open.record->record) != 1) {
+      if (trace_) trace_->Printf("desktop: the record of panel \"%.40s\" is broken; placed beside the handset", entry.name.c_str());
+      PlacePanel(panel);
+      panel->Show(SW_SHOW);
+      answer = 5;
+    }
+  }
+  for (const std::string& category : dropped)
+    if (trace_) trace_->Printf("desktop: panel record of \"%.40s\" dropped: no such category, or named twice", category.c_str());
   return answer;
 }

@@ -215,10 +215,11 @@ void TCKUI::SetupWindow() {
   } else {
     std::string key;
     for (int more = funDb_->GetFirstKey(key); more == 1; more = funDb_->GetNextKey(key)) {
-      // The list stays sorted by name, as the category dialog expects.
+      // The list stays sorted by name, as the category dialog expects; a
+      // category whose records lie in two groups is one entry.
       auto at = panels_.begin();
       while (at != panels_.end() && at->name < key) ++at;
-      panels_.insert(at, TSZestra{key, nullptr});
+      if (at == panels_.end() || at->name != key) panels_.insert(at, TSZestra{key, nullptr});
     }
     for (TSZestra& entry : panels_) entry.panel = nullptr;
     funDb_->Close();

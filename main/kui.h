@@ -25,6 +25,7 @@ class TCWaveIntBase;
 class TCPBookDb;
 class TCTlOrbelModule;
 class TCUserProfile;
+struct TCPanelRecord;
 
 // The desktop record of a view the program cannot open yet: read from the
 // desktop file and written back unchanged, so that nothing of it is lost.
@@ -220,6 +221,7 @@ class TCKUI : public TC_Kabloer {
   void OpenView(int command);
   void PlaceView(int command, TWindow* view);
   void PlacePanel(TWindow* panel);
+  int RestorePanels(const std::vector<TCPanelRecord>& records);
   void AnswerIncomingCall(int origin);
   void FillCaller(TC_LogFileRow& record) const;
   void CallEnd();
@@ -275,7 +277,6 @@ class TCKUI : public TC_Kabloer {
   TCKeptPlacement logRecord_;
   TCKeptPlacement bookRecord_;
   TCKeptPlacement queueRecord_;
-  std::vector<TCKeptPlacement> panelRecords_;
 };
 
 // The controller's string numbers.

@@ -13,6 +13,11 @@ std::string AsStored(const std::string& category) {
   return TextOfEntry(entry, sizeof entry);
 }
 
+// A record's category as a writer stores it: a damaged or foreign file may
+// fill the field without an end, and its records still belong to the name
+// the field can hold.
+std::string KeyOf(const TCFunRow& row) { return AsStored(row.Category()); }
+
 }  // namespace
 
 int TCFunDb::Open(const std::string& directory, const std::string& name) {
@@ -55,21 +60,21 @@ int TCFunDb::GetNext(TCFunRow& row) {
 
 int TCFunDb::GetFirst(std::string& category, int& button) {
   if (!kernel_ || kernel_->ReadIsn(1) != kStovikRead || !TakeCurrent()) return 0;
-  category = resultRow_.Category();
+  category = KeyOf(resultRow_);
   button = resultRow_.Button();
   return 1;
 }
 
 int TCFunDb::GetNext(std::string& category, int& button) {
   if (!kernel_ || kernel_->MoveToNextRow() != kStovikRead || !TakeCurrent()) return 0;
-  category = resultRow_.Category();
+  category = KeyOf(resultRow_);
   button = resultRow_.Button();
   return 1;
 }
 
 int TCFunDb::GetFirstKey(std::string& category) {
   if (!kernel_ || kernel_->ReadIsn(1) != kStovikRead || !TakeCurrent()) return 0;
-  category = resultRow_.Category();
+  category = KeyOf(resultRow_);
   return 1;
 }
 
@@ -77,8 +82,8 @@ int TCFunDb::GetNextKey(std::string& category) {
   if (!kernel_) return 0;
   const std::string last = AsStored(category);
   while (kernel_->MoveToNextRow() == kStovikRead && TakeCurrent()) {
-    if (resultRow_.Category() != last) {
-      category = resultRow_.Category();
+    if (KeyOf(resultRow_) != last) {
+      category = KeyOf(resultRow_);
       return 1;
     }
   }
@@ -90,7 +95,7 @@ int TCFunDb::SearchAndSetRow(const std::string& category, int button) {
   const std::string wanted = AsStored(category);
   for (auto code = kernel_->ReadIsn(1); code == kStovikRead; code = kernel_->MoveToNextRow()) {
     if (!TakeCurrent()) return 0;
-    if (resultRow_.Category() == wanted && (button < 0 || resultRow_.Button() == button)) return 1;
+    if (KeyOf(resultRow_) == wanted && (button < 0 || resultRow_.Button() == button)) return 1;
   }
   return 0;
 }

@@ -139,12 +139,14 @@ std::string Foreign() {
   return out.str();
 }
 
-std::string MorePanelsThanCategories() {
+// Four panel entries said, two there. (More entries than categories is no
+// fault: panels are found by their category, see paneldesktop_test.cpp.)
+std::string FewerPanelEntriesThanCounted() {
   std::ostringstream out;
   opstream os(out);
   for (int i = 0; i < 3; ++i) os.writeWord(0);
   os.writeWord(4);
-  for (int i = 0; i < 4; ++i) os.writeWord(0);
+  for (int i = 0; i < 2; ++i) os.writeWord(0);
   return GoodHandsetRecord() + out.str();
 }
 
@@ -170,7 +172,7 @@ const BadDesktop kBad[] = {
     {"CutInTheHandsetRecord", GoodHandsetRecord().substr(0, 20)},
     {"CutAfterTheHandsetRecord", GoodHandsetRecord()},
     {"ForeignRecord", Foreign()},
-    {"MorePanelsThanCategories", MorePanelsThanCategories()},
+    {"FewerPanelEntriesThanCounted", FewerPanelEntriesThanCounted()},
     {"HugePanelCount", HugeCount()},
     {"HugeClassName", HugeName()},
 };

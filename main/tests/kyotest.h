@@ -87,6 +87,13 @@ class KyoTest : public ::testing::Test {
     return frame ? dynamic_cast<TCKUI*>(frame->GetClientWindow()) : nullptr;
   }
   static HWND Handset() { return FindWindow(nullptr, "Davud"); }
+  // The normal rectangle of a window's placement: where the controller placed or restored it.
+  static RECT Placed(HWND h) {
+    WINDOWPLACEMENT p{};
+    p.length = sizeof p;
+    GetWindowPlacement(h, &p);
+    return p.rcNormalPosition;
+  }
 
   Lines BoxTexts() const {
     Lines out;

@@ -82,13 +82,6 @@ class ViewsTest : public KyoTest {
     GetWindowRect(h, &r);
     return r;
   }
-  // The normal rectangle the controller placed.
-  static RECT Placed(HWND h) {
-    WINDOWPLACEMENT p{};
-    p.length = sizeof p;
-    GetWindowPlacement(h, &p);
-    return p.rcNormalPosition;
-  }
 
   void MoveHandset(int x, int y) {
     desk.RunInTask([&] { SetWindowPos(Handset(), 0, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER); });

@@ -325,6 +325,38 @@ TEST_F(FunDbTest, ALongCategoryFindsTheRecordsItWasStoredIn) {
   EXPECT_EQ(Keys(), (std::vector<std::string>{"Kurz"}));
 }
 
+// A damaged or foreign file may fill a category's field without its end: the
+// records belong to the name the field holds, and a save writes that name
+// over the record it read, not a second one.
+TEST_F(FunDbTest, ACategoryThatFillsItsFieldIsTheNameItsFieldHolds) {
+  const std::string held(30, 'L');
+  PutFun("fun-category-fills-its-field.db");
+  ASSERT_EQ(Open(), 1);
+  EXPECT_EQ(Keys(), (std::vector<std::string>{held, "Work"}));
+  EXPECT_EQ(Buttons(), (std::vector<std::string>{held + " 1", held + " 2", "Work 1"}));
+  TCFunRow row;
+  EXPECT_EQ(db.Get(held, 1, row), 1);
+  EXPECT_EQ(row.AsString(TCFunRow::kText), "Long");
+  EXPECT_EQ(db.Get(std::string(31, 'L'), 2, row), 1);
+  EXPECT_EQ(db.Set(TCFunRow(held, 1, "Lang", "", "", "", 0, kGrey, LOGFONT{})), 1);
+  db.Close();
+  EXPECT_EQ(Fun(), FixtureBytes("fun-category-fills-its-field-saved.db"));
+}
+
+// Two records of one category with the same button number: the first is the
+// button, read and written; the other stays as it is.
+TEST_F(FunDbTest, AButtonNumberHeldTwiceIsItsFirstRecordAndTheOtherStays) {
+  PutFun("fun-button-twice.db");
+  ASSERT_EQ(Open(), 1);
+  TCFunRow row;
+  EXPECT_EQ(db.Get("Familie", 1, row), 1);
+  EXPECT_EQ(row.AsString(TCFunRow::kText), "Mama");
+  EXPECT_EQ(db.Set(TCFunRow("Familie", 1, "Mutti", "49", "89", "111222", 0, kGrey, LOGFONT{})), 1);
+  EXPECT_EQ(Buttons(), (std::vector<std::string>{"Familie 1", "Familie 1", "Familie 2"}));
+  db.Close();
+  EXPECT_EQ(Fun(), FixtureBytes("fun-button-twice-saved.db"));
+}
+
 // A row cut off by a crash is dropped when the panels are opened, the file as
 // it was kept as fun.bak; then the panels take changes again.
 TEST_F(FunDbTest, ATornLastRowIsCutOffOnOpening) {

@@ -110,6 +110,23 @@ TEST_F(PanelTest, APanelShowsItsCategorysButtonsInRunMode) {
   EXPECT_TRUE(TakeBoxes().empty());
 }
 
+TEST_F(PanelTest, AButtonNumberHeldTwiceShowsItsFirstRecord) {
+  PutFun("fun-button-twice.db");
+  HWND panel = OpenPanel("Familie");
+  ASSERT_NE(panel, HWND(0));
+  EXPECT_EQ(Texts(panel), (std::vector<std::string>{"Mama", "Papa", "", "", "", "", "", "", "", "", "", ""}));
+  EXPECT_TRUE(FunIs("fun-button-twice.db"));
+  EXPECT_TRUE(TakeBoxes().empty());
+}
+
+TEST_F(PanelTest, ACategoryThatFillsItsFieldShowsItsButtons) {
+  PutFun("fun-category-fills-its-field.db");
+  HWND panel = OpenPanel(std::string(30, 'L'));
+  ASSERT_NE(panel, HWND(0));
+  EXPECT_EQ(Texts(panel)[0], "Long");
+  EXPECT_TRUE(TakeBoxes().empty());
+}
+
 TEST_F(PanelTest, AClickInRunModeDialsTheButtonsNumberThroughTheController) {
   HWND panel = OpenFamilie();
   desk.Press(Button(panel, 1));

@@ -137,3 +137,19 @@ put('fun-two-panels-work-completed.db', header(15, 0) + rows(two_panels + coded(
 # The category manager: a new category's twelve grey records; a deleted category, compacted away.
 put('fun-panels-friends-added.db', header(36, 0) + rows(familie12 + work12 + panel('Friends', [])))
 put('fun-panels-work-deleted.db', header(12, 0) + rows(familie12))
+
+# A category that fills its 31-byte field without an end, as a damaged or foreign file may have it: its records
+# belong to the 30 characters the field holds, and a save writes the name with its end in place.
+def filled_record(button, label=''):
+    return b'L' * 31 + record('', button, label)[31:]
+
+
+put('fun-category-fills-its-field.db', header(3, 0) + rows(
+    [filled_record(1, 'Long'), filled_record(2), record('Work', 1, 'Empfang', '', '', '12', 1, 0x000000FF)]))
+put('fun-category-fills-its-field-saved.db', header(3, 0) + rows(
+    [record('L' * 30, 1, 'Lang'), filled_record(2), record('Work', 1, 'Empfang', '', '', '12', 1, 0x000000FF)]))
+# A button number that two records of one category hold: the first is the button, the other stays as it is.
+twice = [record('Familie', 1, 'Mama', '49', '89', '111222'), record('Familie', 1, 'Oma', '43', '1', '9876'),
+         record('Familie', 2, 'Papa', '49', '30', '333444')]
+put('fun-button-twice.db', header(3, 0) + rows(twice))
+put('fun-button-twice-saved.db', header(3, 0) + rows([record('Familie', 1, 'Mutti', '49', '89', '111222')] + twice[1:]))
