@@ -203,6 +203,25 @@ TEST_F(CallProgressFilterTest, VariationOfCalcEosDecidesWhichSecondsAreSteady) {
   }
 }
 
+TEST_F(CallProgressFilterTest, CalcCadenceValuesPastTheirFieldAreAsLargeAsItGoesNotWrapped) {
+  std::string busy = Line().Quiet(1000).Cycles(progresstones::GermanBusy(), 3).Bytes();
+  struct Case {
+    const char* thresHi;
+    std::size_t reports;
+  } cases[] = {
+      {nullptr, 6},   // 6.00: the tone (level 20) switches on
+      {"300", 6},
+      {"65836", 0},   // not 300 again: 655.35, above any level
+      {"-1", 1},      // below 0: 0.00, on at the first block and never off again
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.thresHi ? c.thresHi : "(missing)");
+    Ini("CalcCadence", "ThresHi", c.thresHi);
+    Events got = Filtered(busy, 8000);
+    EXPECT_EQ(got.size(), c.reports) << got.size();
+  }
+}
+
 TEST_F(CallProgressFilterTest, DetectionTypesChooseTheDetectorsAndSwitchTheDebugValues) {
   std::string busy = Line().Quiet(1000).Cycles(progresstones::GermanBusy(), 2).Bytes();
   Recorder r;
