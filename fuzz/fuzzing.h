@@ -52,6 +52,17 @@ inline std::string SuitePath(const std::string& name) { return Desk().SuiteDir()
 inline void Put(const std::string& path, const std::string& bytes) { telva::TestDesktop::WriteFile(path, bytes); }
 inline std::string Get(const std::string& path) { return telva::TestDesktop::ReadFile(path); }
 
+// An input of an ini file's text up to "\n--\n" and bytes after it; without the line, all bytes and no settings.
+struct SettingsAndRest {
+  std::string settings;
+  std::string rest;
+};
+inline SettingsAndRest SplitSettings(const std::string& input) {
+  const std::size_t cut = input.find("\n--\n");
+  if (cut == std::string::npos) return {std::string(), input};
+  return {input.substr(0, cut), input.substr(cut + 4)};
+}
+
 // A short printable picture of bytes for the finding's message.
 inline std::string Shown(const std::string& bytes, std::size_t max = 200) {
   std::string out;

@@ -14,10 +14,7 @@ using namespace fuzzing;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   NewInput();
-  const std::string input = Text(data, size);
-  std::size_t cut = input.find("\n--\n");
-  const std::string settings = cut == std::string::npos ? std::string() : input.substr(0, cut);
-  std::string rest = cut == std::string::npos ? input : input.substr(cut + 4);
+  const auto [settings, rest] = SplitSettings(Text(data, size));
   if (rest.size() < 2) return 0;
   const DWORD fragment = 8u * (static_cast<unsigned char>(rest[0]) + 1u);
   const bool sixteen = rest[1] & 1;

@@ -10,8 +10,10 @@ namespace {
 constexpr char kSection[] = "CalcCadence";
 constexpr double kThresholdScale = 100.0;  // ini thresholds are mean level x 100
 
+// The fields hold 16 bits: a larger value means "as long (as high) as it goes", never a wrap to a small one.
 UINT16 ReadKey(const char* iniFile, const char* key, UINT16 def) {
-  return static_cast<UINT16>(GetPrivateProfileInt(kSection, key, def, iniFile));
+  const int value = static_cast<int>(GetPrivateProfileInt(kSection, key, def, iniFile));
+  return static_cast<UINT16>(std::clamp(value, 0, 0xFFFF));
 }
 
 }  // namespace
