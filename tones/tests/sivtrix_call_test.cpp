@@ -273,6 +273,23 @@ TEST_F(SivtrixCallTest, ALineFasterThanThePlaybackIsPlayedOnlyIntoHeadersBackFro
   for (const auto& box : desk.Boxes()) EXPECT_NE(box.caption, "Assert") << box.text;
 }
 
+TEST_F(SivtrixCallTest, ABlockLongerThanTheOutputsBuffersIsPlayedCutToThem) {
+  const PCMWAVEFORMAT format = Pcm(8, 8000, 1);
+  std::vector<std::string> far = Split(Ramp(512 * 10, 3), 512);
+  Call c{format, Ramp(256 * 10), far};
+  Result r = Run(c);
+  ASSERT_EQ(r.outStart, 0);
+  std::string cut;
+  for (const std::string& b : far) cut += b.substr(0, 256);
+  EXPECT_EQ(Samples(TestDesktop::ReadFile(Suite("played.wav"))), cut);
+  // The recording mixes over the recorded buffer's length.
+  std::string file = TestDesktop::ReadFile(Suite("call.wav"));
+  ASSERT_GE(file.size(), 44u);
+  const std::size_t pairs = GetU32(file, 40) / 256;
+  EXPECT_GE(pairs, 9u);
+  EXPECT_EQ(Samples(file), Mixed(c.local.substr(0, pairs * 256), cut.substr(0, pairs * 256), 8));
+}
+
 TEST_F(SivtrixCallTest, BuffersTooLongForTheAdaptersGoToTheLineButNotIntoARecording) {
   // 16 bits at 8000 Hz in 250 ms buffers: 4000 bytes, above the 2048 of a block.
   const PCMWAVEFORMAT format = Pcm(16, 8000, 1);
