@@ -62,7 +62,7 @@ int TCIsdnWaveSave::ProcessOneBuffer(WAVEHDR* header) {
   recorded.push_back(std::move(buffer));
 
   int rc = 0;
-  if (!recorded.empty() && !received.empty() && recorded.front()->toggle == received.front()->toggle) {
+  if (!received.empty() && recorded.front()->toggle == received.front()->toggle) {
     std::unique_ptr<TCAudioBuffer> mine = std::move(recorded.front());
     recorded.pop_front();
     std::unique_ptr<TCAudioBuffer> theirs = std::move(received.front());
