@@ -11,6 +11,8 @@
 #include "platform/tests/wavebytes.h"
 #include "trace/zorb.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -188,6 +190,20 @@ inline std::string Samples(const std::string& waveFile) {
 }
 
 inline std::vector<std::string> TraceOf(const char* box) { return ZorbLinesOf(box); }
+
+// What a command prints, without its last line end; the tests read wave files back with sox through it.
+inline std::string CommandOutput(const std::string& command) {
+  std::string out;
+  if (FILE* p = popen(command.c_str(), "r")) {
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) out += buf;
+    pclose(p);
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+
+inline bool HaveSox() { return std::system("command -v sox > /dev/null 2>&1 && command -v soxi > /dev/null 2>&1") == 0; }
 
 inline bool Contains(const std::vector<std::string>& lines, const std::string& line) {
   for (const std::string& l : lines)

@@ -310,18 +310,6 @@ TEST_F(WaveFileTest, CorruptAndCutFilesGiveAnAnswerCodeNeverACrash) {
   }
 }
 
-// What sox makes of a file: its samples as raw bytes, and soxi's answers.
-std::string Output(const std::string& command) {
-  std::string out;
-  if (FILE* p = popen(command.c_str(), "r")) {
-    char buf[256];
-    while (std::fgets(buf, sizeof buf, p)) out += buf;
-    pclose(p);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
 TEST_F(WaveFileTest, SoxReadsTheRecordingsBackAsTheSameAudio) {
   if (std::system("sox --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "sox is not installed";
   struct Case {
@@ -342,10 +330,10 @@ TEST_F(WaveFileTest, SoxReadsTheRecordingsBackAsTheSameAudio) {
     std::string wav = Suite("sox.wav"), raw = Suite("sox.raw");
     ASSERT_EQ(std::system(("sox -V1 " + wav + " -t raw " + raw).c_str()), 0);
     EXPECT_EQ(TestDesktop::ReadFile(raw), c.samples);
-    EXPECT_EQ(Output("soxi -r " + wav), std::to_string(c.format.wf.nSamplesPerSec));
-    EXPECT_EQ(Output("soxi -c " + wav), std::to_string(c.format.wf.nChannels));
-    EXPECT_EQ(Output("soxi -b " + wav), std::to_string(c.format.wBitsPerSample));
-    EXPECT_EQ(Output("soxi -s " + wav), std::to_string(c.frames));
+    EXPECT_EQ(CommandOutput("soxi -r " + wav), std::to_string(c.format.wf.nSamplesPerSec));
+    EXPECT_EQ(CommandOutput("soxi -c " + wav), std::to_string(c.format.wf.nChannels));
+    EXPECT_EQ(CommandOutput("soxi -b " + wav), std::to_string(c.format.wBitsPerSample));
+    EXPECT_EQ(CommandOutput("soxi -s " + wav), std::to_string(c.frames));
   }
 }
 

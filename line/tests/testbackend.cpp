@@ -1,9 +1,10 @@
-// A device backend for tests: records every call with its arguments, answers from a table, posts any event on demand.
+// A device backend for tests: records every call with its arguments, answers from a table, posts any event on demand, carries call audio.
 #include "line/tests/testbackend.h"
 
 #include "platform/kernel/kernel.h"
 #include "platform/user/user.h"
 
+#include <deque>
 #include <span>
 
 namespace {
@@ -20,6 +21,11 @@ class Backend final : public TestBackend {
     notify = 0;
     sendOpenedDuringOpen = false;
     onCall = nullptr;
+    StopAudio();
+    audio_.clear();
+    records_.clear();
+    dataSent.clear();
+    audioDelivered = 0;
   }
 
   BOOL Post(TEDvEvent event, WPARAM w, LPARAM l) override {
@@ -29,11 +35,48 @@ class Backend final : public TestBackend {
   LRESULT Send(TEDvEvent event, WPARAM w, LPARAM l) override {
     return SendMessage(notify, RegisterWindowMessage(kDvEventNames[event]), w, l);
   }
+
+  void DeliverAudio(std::vector<std::string> blocks, UINT everyMs) override {
+    StopAudio();
+    audio_.assign(std::make_move_iterator(blocks.begin()), std::make_move_iterator(blocks.end()));
+    records_.clear();
+    for (std::size_t i = 0; i < audio_.size(); ++i)
+      records_.push_back(TDvDataRecord{audio_[i].data(), static_cast<WORD>(audio_[i].size()), static_cast<DWORD>(i)});
+    audioDelivered = 0;
+    audioWindow_ = notify;
+    if (!records_.empty()) SetTimer(audioWindow_, kAudioTimer, everyMs, AudioTick);
+  }
+
+  void StopAudio() override {
+    if (audioWindow_) KillTimer(audioWindow_, kAudioTimer);
+    audioWindow_ = 0;
+  }
+
+ private:
+  static constexpr UINT kAudioTimer = 0x7A0D;
+
+  static void AudioTick(HWND, UINT, UINT, DWORD);
+
+  // Deques: a block and its record keep their address while the line holds them.
+  std::deque<std::string> audio_;
+  std::deque<TDvDataRecord> records_;
+  HWND audioWindow_ = 0;
 };
 
 Backend& B() {
   static Backend backend;
   return backend;
+}
+
+void Backend::AudioTick(HWND, UINT, UINT, DWORD) {
+  Backend& b = B();
+  if (b.audioDelivered >= b.records_.size()) {
+    b.StopAudio();
+    return;
+  }
+  TDvDataRecord* record = &b.records_[b.audioDelivered++];
+  b.Post(DVE_DATARECEIVED, 0, reinterpret_cast<LPARAM>(record));
+  if (b.audioDelivered == b.records_.size()) b.StopAudio();
 }
 
 long long Call(const char* name, std::vector<long long> args, const char* text, long long answer) {
@@ -164,6 +207,7 @@ INT16 DV_USESSOUNDCARD(INT16 device) { return Word(Call("DV_USESSOUNDCARD", {dev
 #ifndef TESTBACKEND_NO_OPTIONAL
 INT16 DV_PUTDATA(INT16 device, char* data, WORD length) {
   std::string bytes = data ? std::string(data, length) : std::string();
+  B().dataSent.push_back(bytes);
   return Word(Call("DV_PUTDATA", {device, length}, bytes.c_str(), 0));
 }
 

@@ -1,8 +1,9 @@
-// The test backend's control: the calls it saw, the answers it gives, the records it copies, and the events it posts on demand.
+// The test backend's control: the calls it saw, the answers it gives, the records it copies, the events it posts on demand, and the call audio it carries.
 #pragma once
 
 #include "line/backend.h"
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <string>
@@ -27,6 +28,13 @@ class TestBackend {
   // Posts, or sends, an event to the window the device was opened for.
   virtual BOOL Post(TEDvEvent event, WPARAM w, LPARAM l) = 0;
   virtual LRESULT Send(TEDvEvent event, WPARAM w, LPARAM l) = 0;
+  // Call audio from the line: the blocks go to the device's notify window as
+  // dv_DataReceived (wParam the device, the record's value the block's
+  // index), one every everyMs from a timer of that window's task, until all
+  // are out. They stay valid until Reset or the next delivery.
+  virtual void DeliverAudio(std::vector<std::string> blocks, UINT everyMs) = 0;
+  // The line falls silent: the blocks not yet out never come.
+  virtual void StopAudio() = 0;
 
   int Count(const std::string& name) const {
     int n = 0;
@@ -47,6 +55,10 @@ class TestBackend {
   HWND notify = 0;
   // DV_OPEN sends dv_DeviceOpened before it answers, instead of posting it.
   bool sendOpenedDuringOpen = false;
+  // Every block DV_PUTDATA was given, whole and in order.
+  std::vector<std::string> dataSent;
+  // How many blocks of the delivery have gone out.
+  std::size_t audioDelivered = 0;
   // Runs inside every call, after it was recorded.
   std::function<void(const TestBackendCall&)> onCall;
 };
