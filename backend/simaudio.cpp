@@ -8,7 +8,9 @@
 #include "backend/speech.h"
 #include "platform/kernel/kernel.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -21,18 +23,27 @@ constexpr long kBufferMs = 1000;
 
 TCIsdnEOSFilter::TCIsdnEOSFilter(HWND notify, const char* silenceMessage, const char* touchToneMessage,
                                  DWORD fragmentSize, const PCMWAVEFORMAT& format)
-    : format_(format), notify_(notify), silenceMessage_(silenceMessage), touchToneMessage_(touchToneMessage) {
+    : format_(format),
+      notify_(notify),
+      silenceMessage_(silenceMessage),
+      touchToneMessage_(touchToneMessage),
+      fragment_(fragmentSize) {
   if (format_.wBitsPerSample == 8)
     eos_ = std::make_unique<TCCalcEOS8>(format_);
   else
     eos_ = std::make_unique<TCCalcEOS16>(format_);
+  // Whole sample frames, never more than a buffer may hold.
+  const DWORD frame = std::max<DWORD>(format_.wf.nBlockAlign, 1);
+  const DWORD frames = std::max<DWORD>(format_.wf.nSamplesPerSec * kSliceMs / 1000, 1);
+  const DWORD sliceBytes = std::min<DWORD>(frames * frame, std::max<DWORD>(fragmentSize, frame));
   dtmf_ = std::make_unique<TCCalcDTMF>();
-  if (dtmf_->Init(kFilterIni, fragmentSize, &format_) != 0) {
+  if (dtmf_->Init(kFilterIni, sliceBytes, &format_) != 0) {
     // Silence detection and the speech feed go on without touch tones.
     MessageBeep(0);
     OutputDebugString("ieosfil: Unsupported format\n");
   } else {
     dtmfOk_ = true;
+    slice_.assign(sliceBytes, 0);
   }
 }
 
@@ -40,23 +51,52 @@ TCIsdnEOSFilter::~TCIsdnEOSFilter() = default;
 
 INT16 TCIsdnEOSFilter::Calculate(char* data, DWORD length) {
   if (dtmfOk_) {
-    int key = dtmf_->Calculate(data, length);
-    if (key < 0) return 2;  // longer than the fragment: no silence decision either
-    if (key > 0) {
-      if (notify_) PostMessage(notify_, RegisterWindowMessage(touchToneMessage_.c_str()), 0, key);
-      char line[16];
-      std::snprintf(line, sizeof line, "DTMF: %c\n", static_cast<char>(key));
-      OutputDebugString(line);
+    if (length > fragment_) {
+      // Longer than the fragment: no touch tones and no silence decision.
+      MessageBeep(static_cast<UINT>(-1));
+      OutputDebugString("calcdtmf: Wrong FragmentSize\n");
+      return 2;
     }
+    FindTouchTones(data, length);
   }
   INT16 silent = eos_->Calculate(data, length);
   if (silent > 0 && notify_) PostMessage(notify_, RegisterWindowMessage(silenceMessage_.c_str()), 0, silent);
   return 0;
 }
 
+void TCIsdnEOSFilter::FindTouchTones(const char* data, DWORD length) {
+  if (length > 0 && !data) return;
+  const DWORD sliceBytes = static_cast<DWORD>(slice_.size());
+  DWORD at = 0;
+  if (sliceFill_ > 0) {
+    // The slice the last buffer left open.
+    const DWORD take = std::min(sliceBytes - sliceFill_, length);
+    std::memcpy(slice_.data() + sliceFill_, data, take);
+    sliceFill_ += take;
+    at = take;
+    if (sliceFill_ < sliceBytes) return;
+    sliceFill_ = 0;
+    PostTouchTone(dtmf_->Calculate(slice_.data(), sliceBytes));
+  }
+  for (; length - at >= sliceBytes; at += sliceBytes) PostTouchTone(dtmf_->Calculate(data + at, sliceBytes));
+  if (at < length) {
+    sliceFill_ = length - at;
+    std::memcpy(slice_.data(), data + at, sliceFill_);
+  }
+}
+
+void TCIsdnEOSFilter::PostTouchTone(int key) {
+  if (key <= 0) return;
+  if (notify_) PostMessage(notify_, RegisterWindowMessage(touchToneMessage_.c_str()), 0, key);
+  char line[16];
+  std::snprintf(line, sizeof line, "DTMF: %c\n", static_cast<char>(key));
+  OutputDebugString(line);
+}
+
 void TCIsdnEOSFilter::Reset() {
   dtmf_->Reset();
   eos_->Reset();
+  sliceFill_ = 0;
 }
 
 // --- TCDispatchFilter --------------------------------------------------------------
