@@ -36,6 +36,7 @@ TCIsdnEOSFilter::TCIsdnEOSFilter(HWND notify, const char* silenceMessage, const 
   const DWORD frame = std::max<DWORD>(format_.wf.nBlockAlign, 1);
   const DWORD frames = std::max<DWORD>(format_.wf.nSamplesPerSec * kSliceMs / 1000, 1);
   const DWORD sliceBytes = std::min<DWORD>(frames * frame, std::max<DWORD>(fragmentSize, frame));
+  sliceStep_ = std::max<DWORD>(sliceBytes * kSliceStepMs / kSliceMs / frame * frame, frame);
   dtmf_ = std::make_unique<TCCalcDTMF>();
   if (dtmf_->Init(kFilterIni, sliceBytes, &format_) != 0) {
     // Silence detection and the speech feed go on without touch tones.
@@ -67,21 +68,16 @@ INT16 TCIsdnEOSFilter::Calculate(char* data, DWORD length) {
 void TCIsdnEOSFilter::FindTouchTones(const char* data, DWORD length) {
   if (length > 0 && !data) return;
   const DWORD sliceBytes = static_cast<DWORD>(slice_.size());
-  DWORD at = 0;
-  if (sliceFill_ > 0) {
-    // The slice the last buffer left open.
-    const DWORD take = std::min(sliceBytes - sliceFill_, length);
-    std::memcpy(slice_.data() + sliceFill_, data, take);
+  for (DWORD at = 0; at < length;) {
+    const DWORD take = std::min(sliceBytes - sliceFill_, length - at);
+    std::memcpy(slice_.data() + sliceFill_, data + at, take);
     sliceFill_ += take;
-    at = take;
-    if (sliceFill_ < sliceBytes) return;
-    sliceFill_ = 0;
+    at += take;
+    if (sliceFill_ < sliceBytes) break;
     PostTouchTone(dtmf_->Calculate(slice_.data(), sliceBytes));
-  }
-  for (; length - at >= sliceBytes; at += sliceBytes) PostTouchTone(dtmf_->Calculate(data + at, sliceBytes));
-  if (at < length) {
-    sliceFill_ = length - at;
-    std::memcpy(slice_.data(), data + at, sliceFill_);
+    // The next slice begins one step later: the rest of this one is its start.
+    std::memmove(slice_.data(), slice_.data() + sliceStep_, sliceBytes - sliceStep_);
+    sliceFill_ = sliceBytes - sliceStep_;
   }
 }
 

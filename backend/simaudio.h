@@ -25,11 +25,12 @@ class TCIsdnFilterBase {
 
 // Touch tones and silence: each found one is posted to the notify window.
 // The line's buffers are long (one second); the touch-tone detector gets
-// them cut into slices short enough to tell one key press from the next,
-// a slice that a buffer leaves open being finished by the next buffer.
+// the sound in slices short enough to tell one key press from the next:
+// 30 ms of sound every 15 ms, the stream running on across buffers.
 class TCIsdnEOSFilter : public TCIsdnFilterBase {
  public:
   static constexpr DWORD kSliceMs = 30;
+  static constexpr DWORD kSliceStepMs = 15;
 
   TCIsdnEOSFilter(HWND notify, const char* silenceMessage, const char* touchToneMessage, DWORD fragmentSize,
                   const PCMWAVEFORMAT& format);
@@ -44,7 +45,7 @@ class TCIsdnEOSFilter : public TCIsdnFilterBase {
   DWORD SliceBytes() const { return static_cast<DWORD>(slice_.size()); }
 
  private:
-  // Runs the touch-tone detector over every whole slice of the stream.
+  // Runs the touch-tone detector over every slice the buffer completes.
   void FindTouchTones(const char* data, DWORD length);
   void PostTouchTone(int key);
 
@@ -58,6 +59,7 @@ class TCIsdnEOSFilter : public TCIsdnFilterBase {
   DWORD fragment_;           // longest buffer taken, bytes
   std::vector<char> slice_;  // the slice being filled
   DWORD sliceFill_ = 0;      // bytes of it filled so far
+  DWORD sliceStep_ = 0;      // bytes from one slice to the next
 };
 
 // The record filter of the simulated line: every buffer to the detectors,

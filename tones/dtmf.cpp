@@ -168,15 +168,17 @@ LONG TCCalcDTMF::Strength(int tone) const {
 }
 
 bool TCCalcDTMF::IsStrong(int tone) const {
-  const LONG strength = Strength(tone);
-  if (strength <= s_.detectionThreshold) return false;
+  if (Strength(tone) <= s_.detectionThreshold) return false;
   if (s_.dominance == 0) return true;
   // A loud tone leaks into its neighbours of the group; only the one that
-  // stands out counts.
+  // stands out counts. Compared by amplitude (the root of the two sums'
+  // squares), which, unlike the strength, does not swing with the phase.
+  auto amplitude = [this](int t) { return std::hypot(double(s_.results[2 * t]), double(s_.results[2 * t + 1])); };
+  const double own = amplitude(tone) * s_.dominance / 100.0;
   const int first = tone < kRows ? 0 : kRows;
   const int last = tone < kRows ? kRows : kTones;
   for (int t = first; t < last; ++t)
-    if (t != tone && std::int64_t(Strength(t)) * 100 >= std::int64_t(strength) * s_.dominance) return false;
+    if (t != tone && amplitude(t) >= own) return false;
   return true;
 }
 

@@ -23,7 +23,7 @@ class TCCalcDTMF : public TCCalcBufferBase {
     UINT16 ThresHi = 20000;
     UINT16 ThresLo = 5000;
     // Per cent: a tone counts as strong only while every other tone of its
-    // group (rows, columns) stays below this share of it; 0 is off.
+    // group (rows, columns) stays below this share of its amplitude; 0 is off.
     UINT16 Dominance = 0;
     // Per cent: the pair's strength must reach this share of the block's
     // whole level (sum of |sample| x 127); 0 is off.

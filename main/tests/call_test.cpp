@@ -234,7 +234,7 @@ TEST_F(CallTest, KeysTypedByTheFarEndDuringARecordedCallReachTheControllerOncePe
   StartKyo();
   ASSERT_NE(Controller(), nullptr);
   EXPECT_TRUE(desk.FileExists(desk.WindowsDir() + "/filter.ini"));
-  EXPECT_EQ(Ini("CalcDTMF", "MinBlocks", "filter.ini"), "2");
+  EXPECT_EQ(Ini("CalcDTMF", "MinBlocks", "filter.ini"), "3");
   TypeNumberAndLift("0891234");
   HWND selbusy = SelBusy();
   ASSERT_NE(selbusy, 0);

@@ -47,10 +47,11 @@ class DtmfShipped : public ::testing::Test {
   void WriteIni(const std::string& text) {
     std::ofstream(std::filesystem::path(WindowsDirectory()) / "filter.ini") << text;
   }
-  // The keys reported over the samples fed in 30 ms blocks.
+  // The keys reported over the samples fed as the simulated line feeds them:
+  // 30 ms blocks, one every 15 ms.
   std::string KeysIn(const std::vector<char>& samples) {
     std::string keys;
-    for (std::size_t at = 0; at + kBlockBytes <= samples.size(); at += kBlockBytes) {
+    for (std::size_t at = 0; at + kBlockBytes <= samples.size(); at += kBlockBytes / 2) {
       int key = dtmf.Calculate(samples.data() + at, kBlockBytes);
       if (key > 0) keys += static_cast<char>(key);
     }
@@ -62,11 +63,11 @@ class DtmfShipped : public ::testing::Test {
 
 TEST_F(DtmfShipped, TheShippedFileSetsEveryKey) {
   TCCalcDTMF::Parms p = TCCalcDTMF::ReadParms("filter.ini");
-  EXPECT_EQ(p.ThresHi, 1600);
-  EXPECT_EQ(p.ThresLo, 400);
-  EXPECT_EQ(p.Dominance, 40);
-  EXPECT_EQ(p.Purity, 62);
-  EXPECT_EQ(p.MinBlocks, 2);
+  EXPECT_EQ(p.ThresHi, 2000);
+  EXPECT_EQ(p.ThresLo, 500);
+  EXPECT_EQ(p.Dominance, 35);
+  EXPECT_EQ(p.Purity, 58);
+  EXPECT_EQ(p.MinBlocks, 3);
 }
 
 struct Condition {
@@ -163,7 +164,7 @@ TEST_F(DtmfShipped, PurityTurnsDownAKeyUnderLouderSound) {
   struct Case {
     const char* ini;
     int key;
-  } cases[] = {{"ThresHi=1600\nDominance=40\n", '#'}, {"ThresHi=1600\nDominance=40\nPurity=62\n", 0}};
+  } cases[] = {{"ThresHi=2000\nDominance=35\n", '#'}, {"ThresHi=2000\nDominance=35\nPurity=58\n", 0}};
   for (const Case& c : cases) {
     WriteIni(std::string("[CalcDTMF]\n") + c.ini);
     ASSERT_EQ(dtmf.Init("filter.ini", kBlockBytes, &kMono8k8), 0);
