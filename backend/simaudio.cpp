@@ -9,7 +9,9 @@
 #include "backend/speech.h"
 #include "platform/kernel/kernel.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -22,18 +24,28 @@ constexpr long kBufferMs = 1000;
 
 TCIsdnEOSFilter::TCIsdnEOSFilter(HWND notify, const char* silenceMessage, const char* touchToneMessage,
                                  DWORD fragmentSize, const PCMWAVEFORMAT& format)
-    : format_(format), notify_(notify), silenceMessage_(silenceMessage), touchToneMessage_(touchToneMessage) {
+    : format_(format),
+      notify_(notify),
+      silenceMessage_(silenceMessage),
+      touchToneMessage_(touchToneMessage),
+      fragment_(fragmentSize) {
   if (format_.wBitsPerSample == 8)
     eos_ = std::make_unique<TCCalcEOS8>(format_);
   else
     eos_ = std::make_unique<TCCalcEOS16>(format_);
+  // Whole sample frames, never more than a buffer may hold.
+  const DWORD frame = std::max<DWORD>(format_.wf.nBlockAlign, 1);
+  const DWORD frames = std::max<DWORD>(format_.wf.nSamplesPerSec * kSliceMs / 1000, 1);
+  const DWORD sliceBytes = std::min<DWORD>(frames * frame, std::max<DWORD>(fragmentSize, frame));
+  sliceStep_ = std::max<DWORD>(sliceBytes * kSliceStepMs / kSliceMs / frame * frame, frame);
   dtmf_ = std::make_unique<TCCalcDTMF>();
-  if (dtmf_->Init(kFilterIni, fragmentSize, &format_) != 0) {
+  if (dtmf_->Init(kFilterIni, sliceBytes, &format_) != 0) {
     // Silence detection and the speech feed go on without touch tones.
     MessageBeep(0);
     OutputDebugString("ieosfil: Unsupported format\n");
   } else {
     dtmfOk_ = true;
+    slice_.assign(sliceBytes, 0);
   }
 }
 
@@ -41,23 +53,47 @@ TCIsdnEOSFilter::~TCIsdnEOSFilter() = default;
 
 INT16 TCIsdnEOSFilter::Calculate(char* data, DWORD length) {
   if (dtmfOk_) {
-    int key = dtmf_->Calculate(data, length);
-    if (key < 0) return 2;  // longer than the fragment: no silence decision either
-    if (key > 0) {
-      if (notify_) PostMessage(notify_, RegisterWindowMessage(touchToneMessage_.c_str()), 0, key);
-      char line[16];
-      std::snprintf(line, sizeof line, "DTMF: %c\n", static_cast<char>(key));
-      if (SimBuild().touchToneDebugLine) OutputDebugString(line);
+    if (length > fragment_) {
+      // Longer than the fragment: no touch tones and no silence decision.
+      MessageBeep(static_cast<UINT>(-1));
+      OutputDebugString("calcdtmf: Wrong FragmentSize\n");
+      return 2;
     }
+    FindTouchTones(data, length);
   }
   INT16 silent = eos_->Calculate(data, length);
   if (silent > 0 && notify_) PostMessage(notify_, RegisterWindowMessage(silenceMessage_.c_str()), 0, silent);
   return 0;
 }
 
+void TCIsdnEOSFilter::FindTouchTones(const char* data, DWORD length) {
+  if (length > 0 && !data) return;
+  const DWORD sliceBytes = static_cast<DWORD>(slice_.size());
+  for (DWORD at = 0; at < length;) {
+    const DWORD take = std::min(sliceBytes - sliceFill_, length - at);
+    std::memcpy(slice_.data() + sliceFill_, data + at, take);
+    sliceFill_ += take;
+    at += take;
+    if (sliceFill_ < sliceBytes) break;
+    PostTouchTone(dtmf_->Calculate(slice_.data(), sliceBytes));
+    // The next slice begins one step later: the rest of this one is its start.
+    std::memmove(slice_.data(), slice_.data() + sliceStep_, sliceBytes - sliceStep_);
+    sliceFill_ = sliceBytes - sliceStep_;
+  }
+}
+
+void TCIsdnEOSFilter::PostTouchTone(int key) {
+  if (key <= 0) return;
+  if (notify_) PostMessage(notify_, RegisterWindowMessage(touchToneMessage_.c_str()), 0, key);
+  char line[16];
+  std::snprintf(line, sizeof line, "DTMF: %c\n", static_cast<char>(key));
+  if (SimBuild().touchToneDebugLine) OutputDebugString(line);
+}
+
 void TCIsdnEOSFilter::Reset() {
   dtmf_->Reset();
   eos_->Reset();
+  sliceFill_ = 0;
 }
 
 // --- TCDispatchFilter --------------------------------------------------------------

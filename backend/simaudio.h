@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 class TC_WaveIn;
 class TC_WaveLoad;
@@ -23,20 +24,31 @@ class TCIsdnFilterBase {
 };
 
 // Touch tones and silence: each found one is posted to the notify window.
+// The line's buffers are long (one second); the touch-tone detector gets
+// the sound in slices short enough to tell one key press from the next:
+// 30 ms of sound every 15 ms, the stream running on across buffers.
 class TCIsdnEOSFilter : public TCIsdnFilterBase {
  public:
+  static constexpr DWORD kSliceMs = 30;
+  static constexpr DWORD kSliceStepMs = 15;
+
   TCIsdnEOSFilter(HWND notify, const char* silenceMessage, const char* touchToneMessage, DWORD fragmentSize,
                   const PCMWAVEFORMAT& format);
   ~TCIsdnEOSFilter() override;
 
-  // 0, or 2 when the buffer was longer than the touch-tone detector's fragment.
+  // 0, or 2 when the buffer was longer than the fragment.
   INT16 Calculate(char* data, DWORD length) override;
   void Reset() override;
 
   bool TouchTonesAccepted() const { return dtmfOk_; }
   const TCCalcEOS* SilenceDetector() const { return eos_.get(); }
+  DWORD SliceBytes() const { return static_cast<DWORD>(slice_.size()); }
 
  private:
+  // Runs the touch-tone detector over every slice the buffer completes.
+  void FindTouchTones(const char* data, DWORD length);
+  void PostTouchTone(int key);
+
   PCMWAVEFORMAT format_;
   HWND notify_;
   std::string silenceMessage_;
@@ -44,6 +56,10 @@ class TCIsdnEOSFilter : public TCIsdnFilterBase {
   std::string touchToneMessage_;
   std::unique_ptr<TCCalcDTMF> dtmf_;
   bool dtmfOk_ = false;
+  DWORD fragment_;           // longest buffer taken, bytes
+  std::vector<char> slice_;  // the slice being filled
+  DWORD sliceFill_ = 0;      // bytes of it filled so far
+  DWORD sliceStep_ = 0;      // bytes from one slice to the next
 };
 
 // The record filter of the simulated line: every buffer to the detectors,

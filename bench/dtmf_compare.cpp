@@ -1,13 +1,22 @@
 // Benchmark: our touch-tone detector against spandsp's DTMF receiver on the same generated signals.
 //
 // Every condition is one stream of 8-bit PCM at 8000 samples/s: each key four
-// times, 100 ms on, 100..140 ms off, random start phases. Our detector gets
-// the stream in 240-byte blocks (30 ms), as the call-progress filter hands
-// them; spandsp gets the same samples as 16-bit values, 240 at a time.
+// times, 100 ms on, 100..140 ms off, random start phases. Our detector runs
+// three ways: in one-second blocks at its default settings (as the simulated
+// line used to hand it the sound), in 240-byte blocks (30 ms) at its default
+// settings (as the call-progress filter hands them), and in 240-byte blocks
+// every 120 samples at the settings of the shipped filter.ini (as the
+// simulated line slices its buffers now). spandsp gets the same samples as
+// 16-bit values, 240 at a time.
 // A report counts as found when it names the key of the burst it falls in
 // (up to 100 ms after the burst ends); any other report (a wrong key, a
 // second report within one burst, a report between bursts) is false.
 #include "tones/dtmf.h"
+
+#include "platform/kernel/paths.h"
+#include "platform/kernel/profile.h"
+#include "platform/kernel/session.h"
+#include "tones/tests/signal.h"
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +24,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <random>
@@ -85,9 +98,9 @@ void Quantise(const std::vector<double>& v, Stream& s) {
 
 struct Condition {
   std::string name;
-  double levelDbfs = -3;  // peak of the tone pair
-  double twistDb = 0;     // column tone minus row tone
-  double offset = 0;      // relative frequency error of both tones
+  double levelDbfs = -10;  // of the row tone
+  double twistDb = 0;      // column tone minus row tone
+  double offset = 0;       // relative frequency error of both tones
   double snrDb = kNoNoise;
 };
 
@@ -95,11 +108,9 @@ Stream KeyStream(const Condition& c, unsigned seed) {
   std::mt19937 gen(seed);
   std::uniform_real_distribution<double> phase(0, 2 * std::numbers::pi);
   std::uniform_int_distribution<std::size_t> gap(kGapMinSamples, kGapMaxSamples);
-  // The pair's peak is the level; the twist splits it between the tones.
-  const double peak = std::pow(10.0, c.levelDbfs / 20.0);
-  const double ratio = std::pow(10.0, c.twistDb / 20.0);
-  const double rowAmp = peak / (1 + ratio);
-  const double columnAmp = peak - rowAmp;
+  // Levels per tone: the row at the level, the column the twist above it.
+  const double rowAmp = std::pow(10.0, c.levelDbfs / 20.0);
+  const double columnAmp = std::pow(10.0, (c.levelDbfs + c.twistDb) / 20.0);
 
   std::vector<double> v;
   Stream s;
@@ -206,19 +217,27 @@ struct Run {
   double seconds = 0;  // spent in the detector
 };
 
-Run RunOurs(const Stream& s) {
+// Our detector at some settings, fed in blocks of some length.
+struct Ours {
+  TCCalcDTMF::Parms parms;
+  std::size_t blockSamples = kBlockSamples;
+  std::size_t stepSamples = kBlockSamples;  // from one block's start to the next
+};
+
+Run RunOurs(const Stream& s, const Ours& ours) {
   static constexpr PCMWAVEFORMAT kFormat = {{WAVE_FORMAT_PCM, 1, 8000, 8000, 1}, 8};
   TCCalcDTMF dtmf;
   Run run;
-  if (dtmf.Init(TCCalcDTMF::Parms{}, kBlockSamples, &kFormat) != 0) {
+  const std::size_t block = ours.blockSamples;
+  if (dtmf.Init(ours.parms, DWORD(block), &kFormat) != 0) {
     std::fprintf(stderr, "dtmf_compare: our detector refused the format\n");
     return run;
   }
   const char* data = reinterpret_cast<const char*>(s.pcm8.data());
   auto t0 = std::chrono::steady_clock::now();
-  for (std::size_t at = 0; at + kBlockSamples <= s.pcm8.size(); at += kBlockSamples) {
-    int key = dtmf.Calculate(data + at, kBlockSamples);
-    if (key > 0) run.detections.push_back({at + kBlockSamples, char(key)});
+  for (std::size_t at = 0; at + block <= s.pcm8.size(); at += ours.stepSamples) {
+    int key = dtmf.Calculate(data + at, DWORD(block));
+    if (key > 0) run.detections.push_back({at + block, char(key)});
   }
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
   return run;
@@ -259,14 +278,15 @@ struct Score {
   std::string missedKeys;  // each key missed at least once
 };
 
-Score ScoreRun(const Stream& s, const Run& run) {
+// A report counts for a burst up to `late` samples after it ends.
+Score ScoreRun(const Stream& s, const Run& run, std::size_t late = kLateSamples) {
   Score score;
   std::vector<bool> hit(s.bursts.size(), false);
   for (const Detection& d : run.detections) {
     bool counted = false;
     for (std::size_t b = 0; b < s.bursts.size() && !counted; ++b) {
       const Burst& burst = s.bursts[b];
-      if (d.at <= burst.start || d.at > burst.end + kLateSamples) continue;
+      if (d.at <= burst.start || d.at > burst.end + late) continue;
       if (d.key == burst.key && !hit[b]) {
         hit[b] = true;
         counted = true;
@@ -291,42 +311,73 @@ Score ScoreRun(const Stream& s, const Run& run) {
 
 std::string Cell(const Score& s) {
   char buf[96];
-  std::snprintf(buf, sizeof buf, "%5d %4d %5d  %-12s", s.found, s.missed, s.falses,
-                s.missedKeys.empty() ? "-" : s.missedKeys.c_str());
+  std::snprintf(buf, sizeof buf, "%5d %5d", s.found, s.falses);
   return buf;
 }
 
 std::vector<Condition> Conditions() {
   std::vector<Condition> list;
-  for (int level = -30; level <= 0; level += 3) {
+  auto add = [&](double level, double twist, double offset, double snr = kNoNoise) {
     Condition c;
-    c.name = "level " + std::to_string(level) + " dBFS";
+    char buf[64];
+    int n = std::snprintf(buf, sizeof buf, "%+.0f dBFS", level);
+    if (twist != 0) n += std::snprintf(buf + n, sizeof buf - n, " tw %+.0f", twist);
+    if (offset != 0) n += std::snprintf(buf + n, sizeof buf - n, " %+.1f%%", offset * 100);
+    if (snr != kNoNoise) std::snprintf(buf + n, sizeof buf - n, " SNR %.0f", snr);
+    c.name = buf;
     c.levelDbfs = level;
-    list.push_back(c);
-  }
-  for (double twist : {-8.0, -4.0, 4.0, 8.0}) {
-    Condition c;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "twist %+.0f dB", twist);
-    c.name = buf;
     c.twistDb = twist;
-    list.push_back(c);
-  }
-  for (double offset : {-0.035, -0.015, 0.015, 0.035}) {
-    Condition c;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "offset %+.1f %%", offset * 100);
-    c.name = buf;
     c.offset = offset;
-    list.push_back(c);
-  }
-  for (double snr : {30.0, 20.0, 15.0, 10.0, 6.0, 3.0}) {
-    Condition c;
-    c.name = "white noise SNR " + std::to_string(int(snr)) + " dB";
     c.snrDb = snr;
     list.push_back(c);
+  };
+  for (int level = -3; level >= -33; level -= 3) add(level, 0, 0);
+  // The range every key must be found in: -6 to -24 dBFS per tone, 1.5 % off, 6 dB of twist.
+  for (double level : {-6.0, -12.0, -18.0, -24.0})
+    for (double offset : {-0.015, 0.015}) add(level, 0, offset);
+  for (double offset : {-0.015, 0.0, 0.015}) {
+    add(-12, -6, offset);  // rows -12, columns -18 ...
+    add(-6, -6, offset);
+    add(-18, -6, offset);
+    add(-12, 6, offset);
+    add(-24, 6, offset);
   }
+  // Beyond it.
+  for (double twist : {-8.0, 8.0}) add(-12, twist, 0);
+  for (double offset : {-0.035, 0.035}) add(-12, 0, offset);
+  for (double snr : {30.0, 20.0, 15.0, 10.0}) add(-12, 0, 0, snr);
   return list;
+}
+
+// The settings of the filter.ini shipped beside the programs, read as the
+// detector reads them: from the Windows directory of a user data folder of
+// our own.
+TCCalcDTMF::Parms ShippedParms() {
+  namespace fs = std::filesystem;
+  std::string pattern = (fs::temp_directory_path() / "dtmf-compare-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) return {};
+  SetTelvaHome(pattern);
+  std::error_code error;
+  fs::create_directories(WindowsDirectory(), error);
+  fs::copy_file(TELVA_SHIPPED_FILTER_INI, fs::path(WindowsDirectory()) / "filter.ini", error);
+  if (error) std::fprintf(stderr, "dtmf_compare: no shipped filter.ini at %s\n", TELVA_SHIPPED_FILTER_INI);
+  TCCalcDTMF::Parms p = TCCalcDTMF::ReadParms("filter.ini");
+  SetTelvaHome("");
+  fs::remove_all(pattern, error);
+  return p;
+}
+
+// The checked-in recording of synthetic speech (several voices), at a gain.
+Stream RecordedSpeech(double gainDb) {
+  std::ifstream in(TELVA_SPEECH_FIXTURE, std::ios::binary);
+  const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string data = testsignal::WaveData(file);
+  const double gain = std::pow(10.0, gainDb / 20.0);
+  std::vector<double> v(data.size());
+  for (std::size_t i = 0; i < data.size(); ++i) v[i] = (static_cast<unsigned char>(data[i]) - 128) / 127.0 * gain;
+  Stream s;
+  Quantise(v, s);
+  return s;
 }
 
 // Samples per second of one detector over the stream, repeated for at least 0.5 s.
@@ -344,24 +395,37 @@ double Throughput(const Stream& s, F run) {
 }  // namespace
 
 int main() {
+  const Ours before{TCCalcDTMF::Parms{}, 8000, 8000};
+  const Ours partBlocks{TCCalcDTMF::Parms{}, kBlockSamples, kBlockSamples};
+  const Ours shipped{ShippedParms(), kBlockSamples, kBlockSamples / 2};
   const int bursts = kRepeats * int(std::string(kKeys).size());
-  std::printf("Touch-tone detectors on the same signals: 8000 samples/s, 8-bit, 240-sample blocks.\n");
-  std::printf("Each condition: %d bursts (each key %d times), 100 ms on. Unless named: pair peak -3 dBFS,\n"
-              "no twist, no offset, no noise. Twist is column minus row; offset moves both tones.\n"
-              "\"missed\" lists the keys missed at least once.\n"
-              "Ours: ThresHi 20000, ThresLo 5000 (defaults). spandsp %s: dtmf_rx defaults.\n\n",
-              bursts, kRepeats, SPANDSP_PKG_VERSION);
-  std::printf("%-24s | %-30s | %-30s\n", "", "ours", "spandsp");
-  std::printf("%-24s | %-30s | %-30s\n", "condition", "found miss false  missed",
-              "found miss false  missed");
-  std::printf("%s\n", std::string(24 + 3 + 30 + 3 + 30, '-').c_str());
+  std::printf("Touch-tone detectors on the same signals: 8000 samples/s, 8-bit.\n");
+  std::printf("Each condition: %d bursts (each key %d times), 100 ms on, 100..140 ms off. Levels are per tone\n"
+              "(the row tone; \"tw\" puts the column that many dB above it); the offset moves both tones.\n"
+              "Columns: found, false (a wrong key, a second report in one burst, or one between bursts).\n"
+              "  1 s, defaults:  ours in one-second blocks, ThresHi 20000, ThresLo 5000 (the line before)\n"
+              "  30 ms, defaults: ours in 240-sample blocks, the same settings (the call-progress filter)\n"
+              "  30 ms, shipped:  ours in 240-sample blocks every 120 samples at filter.ini: ThresHi %u,\n"
+              "                   ThresLo %u, Dominance %u, Purity %u, MinBlocks %u (the line now)\n"
+              "  spandsp %s: dtmf_rx defaults, 240-sample blocks.\n\n",
+              bursts, kRepeats, shipped.parms.ThresHi, shipped.parms.ThresLo, shipped.parms.Dominance,
+              shipped.parms.Purity, shipped.parms.MinBlocks, SPANDSP_PKG_VERSION);
+  std::printf("%-26s | %-11s | %-11s | %-11s | %-11s | %s\n", "", "1 s, defs", "30 ms, defs", "30 ms, ship",
+              "spandsp", "missed keys (shipped)");
+  std::printf("%-26s | %-11s | %-11s | %-11s | %-11s |\n", "condition", "found false", "found false",
+              "found false", "found false");
+  std::printf("%s\n", std::string(26 + 4 * 14 + 24, '-').c_str());
 
   unsigned seed = 1;
   for (const Condition& c : Conditions()) {
     Stream s = KeyStream(c, seed++);
-    Score ours = ScoreRun(s, RunOurs(s));
+    // One-second blocks report at the block's end: up to a second late.
+    Score oneSecond = ScoreRun(s, RunOurs(s, before), 8000);
+    Score part = ScoreRun(s, RunOurs(s, partBlocks));
+    Score ours = ScoreRun(s, RunOurs(s, shipped));
     Score theirs = ScoreRun(s, RunSpandsp(s));
-    std::printf("%-24s | %s | %s\n", c.name.c_str(), Cell(ours).c_str(), Cell(theirs).c_str());
+    std::printf("%-26s | %s | %s | %s | %s | %s\n", c.name.c_str(), Cell(oneSecond).c_str(), Cell(part).c_str(),
+                Cell(ours).c_str(), Cell(theirs).c_str(), ours.missedKeys.empty() ? "-" : ours.missedKeys.c_str());
   }
 
   auto keysOf = [](const Run& r) {
@@ -369,22 +433,29 @@ int main() {
     for (const Detection& d : r.detections) keys += d.key;
     return keys.empty() ? std::string("-") : keys;
   };
-  std::printf("\nSpeech-like signal, %.0f s per level: false detections (keys reported)\n",
-              kSpeechSeconds);
-  std::printf("%-24s | %-30s | %-30s\n", "RMS level", "ours", "spandsp");
+  auto speechRow = [&](const char* name, const Stream& speech) {
+    Run a = RunOurs(speech, partBlocks);
+    Run b = RunOurs(speech, shipped);
+    Run t = RunSpandsp(speech);
+    std::printf("%-26s | %5zu %-14.14s | %5zu %-14.14s | %5zu %-14.14s\n", name, a.detections.size(),
+                keysOf(a).c_str(), b.detections.size(), keysOf(b).c_str(), t.detections.size(), keysOf(t).c_str());
+  };
+  std::printf("\nSpeech: false keys (and the keys reported)\n");
+  std::printf("%-26s | %-20s | %-20s | %-20s\n", "signal", "30 ms, defaults", "30 ms, shipped", "spandsp");
+  for (double gain : {-12.0, -6.0, 0.0, 6.0, 10.0}) {
+    char name[48];
+    std::snprintf(name, sizeof name, "recorded, gain %+.0f dB", gain);
+    speechRow(name, RecordedSpeech(gain));
+  }
   for (double rms : kSpeechRmsDbfs) {
-    Stream speech = SpeechStream(kSpeechSeconds, rms, 7);
-    Run ours = RunOurs(speech);
-    Run theirs = RunSpandsp(speech);
-    char name[32];
-    std::snprintf(name, sizeof name, "%.0f dBFS", rms);
-    std::printf("%-24s | %5zu  %-23.23s | %5zu  %-23.23s\n", name, ours.detections.size(),
-                keysOf(ours).c_str(), theirs.detections.size(), keysOf(theirs).c_str());
+    char name[48];
+    std::snprintf(name, sizeof name, "speech-like, %.0f dBFS RMS", rms);
+    speechRow(name, SpeechStream(kSpeechSeconds, rms, 7));
   }
 
   // Throughput over the speech-like signal at an everyday level.
   Stream speech = SpeechStream(kSpeechSeconds, -15, 7);
-  double oursRate = Throughput(speech, RunOurs);
+  double oursRate = Throughput(speech, [&](const Stream& st) { return RunOurs(st, shipped); });
   double spandspRate = Throughput(speech, RunSpandsp);
   std::printf("\nThroughput (samples per second, one core):\n");
   std::printf("  ours:    %12.0f  (%.0f x real time)\n", oursRate, oursRate / kRate);

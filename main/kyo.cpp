@@ -72,20 +72,24 @@ void TCKyoApp::InitMainWindow() {
 
 namespace {
 
-constexpr const char* kHardwareIni = "Fantel.Ini";
+// The ini files shipped beside the programs: the hardware ini (the stand-by
+// program loads the simulated interface with the line's wave format) and
+// the detector settings.
+constexpr const char* kShippedInis[] = {"Fantel.Ini", "filter.ini"};
 
-// A first start finds no hardware ini: the one shipped beside the programs
-// is put in the Windows directory, so the stand-by program loads the
-// simulated interface with the line's wave format.
-void InstallHardwareIni() {
+// A first start finds none of them: each shipped one is put in the Windows
+// directory; one already there is the user's and stays.
+void InstallShippedInis() {
   namespace fs = std::filesystem;
-  std::error_code error;
-  fs::path target = IniPath(kHardwareIni);
-  if (fs::exists(target, error)) return;
-  fs::path shipped = fs::path(ProgramDirectory()) / kHardwareIni;
-  if (!fs::exists(shipped, error)) return;  // the backends' own defaults then hold
-  fs::create_directories(target.parent_path(), error);
-  fs::copy_file(shipped, target, fs::copy_options::skip_existing, error);
+  for (const char* name : kShippedInis) {
+    std::error_code error;
+    fs::path target = IniPath(name);
+    if (fs::exists(target, error)) continue;
+    fs::path shipped = fs::path(ProgramDirectory()) / name;
+    if (!fs::exists(shipped, error)) continue;  // the programs' own defaults then hold
+    fs::create_directories(target.parent_path(), error);
+    fs::copy_file(shipped, target, fs::copy_options::skip_existing, error);
+  }
 }
 
 void RaiseRunningHandset() {
@@ -132,7 +136,7 @@ extern "C" int WinMain(HINSTANCE, HINSTANCE previous, LPSTR, int) {
   if (previous) {
     RaiseRunningHandset();
   } else {
-    InstallHardwareIni();
+    InstallShippedInis();
     TCKyoApp app;
     app.nCmdShow = SW_HIDE;
     result = RunLoop(app);

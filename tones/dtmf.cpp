@@ -43,6 +43,9 @@ TCCalcDTMF::Parms TCCalcDTMF::ReadParms(const char* iniFile) {
   };
   p.ThresHi = threshold("ThresHi", p.ThresHi);
   p.ThresLo = threshold("ThresLo", p.ThresLo);
+  p.Dominance = std::min<UINT16>(threshold("Dominance", p.Dominance), 100);
+  p.Purity = threshold("Purity", p.Purity);
+  p.MinBlocks = std::max<UINT16>(threshold("MinBlocks", p.MinBlocks), 1);
   return p;
 }
 
@@ -55,13 +58,16 @@ int TCCalcDTMF::Init(const char* iniFile, DWORD fragmentSize, const PCMWAVEFORMA
 int TCCalcDTMF::Init(const Parms& parms, DWORD fragmentSize, const PCMWAVEFORMAT* format) {
   status_ = kStatusReady;
   TCCalcBufferBase::Init(nullptr, fragmentSize, format);
-  s_.heldKey = 0;
+  Reset();
   Done();
 
   s_.detectionThreshold = LONG(parms.ThresHi) * kThresholdScale;
   // A release threshold above the detection threshold would release a
   // steady key after every report and report it again.
   s_.releaseThreshold = std::min(LONG(parms.ThresLo) * kThresholdScale, s_.detectionThreshold);
+  s_.dominance = std::min<int>(parms.Dominance, 100);
+  s_.purity = parms.Purity;
+  s_.minBlocks = std::max<int>(parms.MinBlocks, 1);
 
   if (!format || !(SameFormat(format_, kFormat8) || SameFormat(format_, kFormat16))) {
     status_ = kStatusFormatRefused;
@@ -133,6 +139,9 @@ int TCCalcDTMF::QFourierSample(const char* data, DWORD length) {
     points = n / 2 + n % 2;
     for (DWORD j = 0; j < points; ++j) x[j] = static_cast<signed char>(u[4 * j + 1]);
   }
+  std::int64_t level = 0;
+  for (DWORD j = 0; j < points; ++j) level += std::abs(int(x[j]));
+  s_.level = level * std::int64_t(kTableScale);
 
   // Each tone starts at the first pair of its own table, whatever the
   // length of the block.
@@ -158,18 +167,39 @@ LONG TCCalcDTMF::Strength(int tone) const {
   return static_cast<LONG>(std::min<std::int64_t>(strength, std::numeric_limits<LONG>::max()));
 }
 
+bool TCCalcDTMF::IsStrong(int tone) const {
+  if (Strength(tone) <= s_.detectionThreshold) return false;
+  if (s_.dominance == 0) return true;
+  // A loud tone leaks into its neighbours of the group; only the one that
+  // stands out counts. Compared by amplitude (the root of the two sums'
+  // squares), which, unlike the strength, does not swing with the phase.
+  auto amplitude = [this](int t) { return std::hypot(double(s_.results[2 * t]), double(s_.results[2 * t + 1])); };
+  const double own = amplitude(tone) * s_.dominance / 100.0;
+  const int first = tone < kRows ? 0 : kRows;
+  const int last = tone < kRows ? kRows : kTones;
+  for (int t = first; t < last; ++t)
+    if (t != tone && amplitude(t) >= own) return false;
+  return true;
+}
+
 char TCCalcDTMF::DetectTones() const {
   int pairsFound = 0;
   char key = 0;
+  std::int64_t pairStrength = 0;
   for (int c = 0; c < kColumns; ++c) {
-    if (Strength(kRows + c) <= s_.detectionThreshold) continue;
+    if (!IsStrong(kRows + c)) continue;
     for (int r = 0; r < kRows; ++r) {
-      if (Strength(r) <= s_.detectionThreshold) continue;
+      if (!IsStrong(r)) continue;
       ++pairsFound;
       key = kKeys[r][c];
+      pairStrength = std::int64_t(Strength(r)) + Strength(kRows + c);
     }
   }
-  return pairsFound == 1 ? key : 0;
+  if (pairsFound != 1) return 0;
+  // Speech and noise spread their level over many frequencies; a key puts
+  // most of it into its two tones.
+  if (s_.purity != 0 && pairStrength * 100 < s_.level * s_.purity) return 0;
+  return key;
 }
 
 int TCCalcDTMF::DetectNotThisTone(char key) const {
@@ -188,6 +218,13 @@ int TCCalcDTMF::Calculate(const char* data, DWORD length) {
   if (!QFourierSample(data, length)) return -1;
   if (s_.heldKey && DetectNotThisTone(s_.heldKey)) s_.heldKey = 0;
   if (s_.heldKey) return 0;
-  s_.heldKey = DetectTones();
+  const char key = DetectTones();
+  // A key must last minBlocks blocks in a row before it counts.
+  s_.pendingBlocks = key && key == s_.pendingKey ? s_.pendingBlocks + 1 : (key ? 1 : 0);
+  s_.pendingKey = key;
+  if (!key || s_.pendingBlocks < s_.minBlocks) return 0;
+  s_.heldKey = key;
+  s_.pendingKey = 0;
+  s_.pendingBlocks = 0;
   return s_.heldKey;
 }

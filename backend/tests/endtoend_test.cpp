@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -354,5 +355,70 @@ TEST_P(OlderBuildEndToEndTest, AnIncomingCallIsTheCallerIdTheRingAndTheRingStopp
   desk.Advance(3 * 4000);
   EXPECT_TRUE(Callbacks().empty());
 }
+
+}  // namespace
+
+namespace {
+
+// A person dials a sequence of keys on the far end of a call: the file
+// driver plays it as the line's sound, followed by seconds of silence.
+struct DialledCase {
+  const char* what;
+  testsignal::Dialling dialling;
+};
+
+constexpr char kDialled[] = "1234567890*#559";
+
+class EndToEndTouchToneTest : public EndToEndTest, public ::testing::WithParamInterface<DialledCase> {
+ protected:
+  void SetUpDriver() override {
+    WritePrivateProfileString("WaveFormat", "SamplesPerSec", "8000", "Fantel.Ini");
+    WritePrivateProfileString("WaveFormat", "AvgBytesPerSec", "8000", "Fantel.Ini");
+    std::filesystem::copy_file(std::string(TELVA_BIN_DIR) + "/filter.ini", desk.WindowsDir() + "/filter.ini");
+    std::vector<double> v = testsignal::DialledKeys(kDialled, GetParam().dialling, 9, 350);
+    // The rest of the last second with keys, then three seconds of silence.
+    v.resize((v.size() + 7999) / 8000 * 8000 + 3 * 8000, 0.0);
+    std::vector<char> samples = testsignal::To8Bit(v);
+    telva::TestDesktop::WriteFile(desk.SuiteDir() + "/dialled.wav",
+                                  wavebytes::Wave(wavebytes::Pcm(8, 8000, 1), std::string(samples.begin(), samples.end())));
+    seconds = static_cast<int>(samples.size() / 8000);
+    simtest::UseWaveDriver("file", {{"Input", desk.SuiteDir() + "/dialled.wav"}});
+  }
+  int seconds = 0;  // whole seconds of the line's sound
+};
+
+TEST_P(EndToEndTouchToneTest, EveryDialledKeyReachesTheProgramOnceInOrderAndThenTheSilence) {
+  kui.Do([this] { kui.layer->HookOff(); });
+  linetest::Heard().clear();
+  unsigned long id = 0;
+  static char name[] = "dialled-call.wav";
+  kui.Do([&] { id = kui.layer->StartRecording(name); });
+  ASSERT_NE(id, 0u);
+  desk.Advance(1000 * seconds + 500);
+  kui.Do([&] { EXPECT_EQ(kui.layer->StopRecording(id), 0); });
+  desk.Advance(3000);
+  Lines keys;
+  Lines expected;
+  for (char key : std::string(kDialled)) expected.push_back(std::string("cbTouchTone(") + key + ",0)");
+  for (const std::string& line : Callbacks())
+    if (line.rfind("cbTouchTone", 0) == 0) keys.push_back(line);
+  EXPECT_EQ(keys, expected) << GetParam().what;
+  EXPECT_EQ(Callbacks().back(), "cbWaveInDone()");
+  // Each silent second after the keys is reported (a second with only quiet keys in it is silent too).
+  Lines all = Callbacks();
+  auto lastKey = std::find(all.rbegin(), all.rend(), expected.back());
+  ASSERT_NE(lastKey, all.rend());
+  EXPECT_GE(std::count(lastKey.base(), all.end(), "cbSilenceFor1Sec(1)"), 3) << GetParam().what;
+  if (GetParam().dialling.rowDbfs >= -12 && GetParam().dialling.twistDb >= 0)
+    EXPECT_EQ(std::count(all.begin(), all.end(), "cbSilenceFor1Sec(1)"), 3) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Conditions, EndToEndTouchToneTest,
+    ::testing::Values(DialledCase{"-6 dBFS", {-6, 0, 0}}, DialledCase{"-24 dBFS", {-24, 0, 0}},
+                      DialledCase{"-12 dBFS, +1.5 %", {-12, 0, 0.015}},
+                      DialledCase{"-24 dBFS columns, -18 dBFS rows, -1.5 %", {-18, -6, -0.015}},
+                      DialledCase{"-6 dBFS columns, -12 dBFS rows, +1.5 %", {-12, 6, 0.015}},
+                      DialledCase{"slow: 200 ms on, 150 ms off", {-12, 0, 0, 200, 150}}));
 
 }  // namespace

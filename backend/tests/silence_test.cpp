@@ -4,6 +4,7 @@
 #include "backend/tests/simtest.h"
 #include "tones/tests/signal.h"
 
+#include <filesystem>
 #include <map>
 
 namespace {
@@ -242,3 +243,84 @@ TEST_F(FilterTest, WhileTheSpeechFeedIsOnEveryBufferGoesToTheRecogniser) {
 }
 
 }  // namespace
+
+// --- Touch tones in the line's one-second buffers ------------------------------
+
+constexpr char kDialled[] = "1234567890*#559#00";
+
+// The keys the filter posted, in order.
+std::string PostedKeys() {
+  std::string keys;
+  for (const std::string& line : HeardOf({"dv_TouchToneDetected"}))
+    keys += static_cast<char>(std::stoi(line.substr(line.rfind(' ') + 1)));
+  return keys;
+}
+
+void UseShippedDetectorSettings(telva::TestDesktop& desk) {
+  std::filesystem::create_directories(desk.WindowsDir());
+  std::filesystem::copy_file(std::string(TELVA_BIN_DIR) + "/filter.ini", desk.WindowsDir() + "/filter.ini",
+                             std::filesystem::copy_options::overwrite_existing);
+}
+
+struct SliceCase {
+  const char* what;
+  bool shipped;       // the shipped filter.ini, else the detector's defaults
+  WORD bits;
+  DWORD bufferBytes;  // as the wave input hands them, up to one second
+};
+
+class FilterSliceTest : public FilterTest, public ::testing::WithParamInterface<SliceCase> {};
+
+TEST_P(FilterSliceTest, KeysTypedAtAnOrdinarySpeedArePostedOnceEachInOrder) {
+  const SliceCase& c = GetParam();
+  if (c.shipped) UseShippedDetectorSettings(desk);
+  PCMWAVEFORMAT f = Format(c.bits, 8000);
+  std::unique_ptr<TCDispatchFilter> filter;
+  host.Do([&] { filter = std::make_unique<TCDispatchFilter>(host.notify, f.wf.nAvgBytesPerSec, f); });
+  ASSERT_TRUE(filter->Detectors()->TouchTonesAccepted());
+  EXPECT_EQ(filter->Detectors()->SliceBytes(), 240u * (c.bits / 8));
+  // 100 ms on, 100 ms off at -10 dBFS per tone, starting 13 ms into the first buffer.
+  std::vector<double> v = testsignal::DialledKeys(kDialled, testsignal::Dialling{}, 4, 13);
+  v.resize(v.size() + 8000, 0.0);
+  std::vector<char> line = c.bits == 8 ? testsignal::To8Bit(v) : testsignal::To16Bit(v);
+  for (std::size_t at = 0; at < line.size(); at += c.bufferBytes) {
+    WAVEHDR h{};
+    h.lpData = line.data() + at;
+    h.dwBytesRecorded = static_cast<DWORD>(std::min<std::size_t>(c.bufferBytes, line.size() - at));
+    h.dwBufferLength = h.dwBytesRecorded;
+    host.Do([&] { EXPECT_EQ(filter->Calculate(&h), 0); });
+  }
+  EXPECT_EQ(PostedKeys(), kDialled) << c.what;
+  host.Do([&] { filter.reset(); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Buffers, FilterSliceTest,
+    ::testing::Values(SliceCase{"shipped, one-second buffers", true, 8, 8000},
+                      SliceCase{"shipped, 125 ms buffers", true, 8, 1000},
+                      SliceCase{"shipped, buffers that cut every slice", true, 8, 333},
+                      SliceCase{"shipped, 16 bits, one-second buffers", true, 16, 16000},
+                      SliceCase{"defaults, one-second buffers", false, 8, 8000},
+                      SliceCase{"defaults, 16 bits, odd buffers", false, 16, 4002}));
+
+TEST_F(FilterTest, AKeyHeldAcrossTwoBuffersIsOneKeyAndAPauseMakesTwo) {
+  UseShippedDetectorSettings(desk);
+  PCMWAVEFORMAT f = Format(8, 8000);
+  std::unique_ptr<TCIsdnEOSFilter> pair;
+  host.Do([&] {
+    pair = std::make_unique<TCIsdnEOSFilter>(host.notify, "dv_SilenceFor1Sec", "dv_TouchToneDetected", 8000, f);
+  });
+  // '5' from 0.7 s to 1.4 s, a pause of 100 ms, '5' again for 150 ms.
+  std::vector<double> v(5600, 0.0);
+  std::vector<double> five = testsignal::Tones({{770, 40}, {1336, 40}}, 5600);
+  v.insert(v.end(), five.begin(), five.end());
+  v.resize(v.size() + 800, 0.0);
+  five.resize(1200);
+  v.insert(v.end(), five.begin(), five.end());
+  v.resize(3 * 8000, 0.0);
+  std::vector<char> line = testsignal::To8Bit(v);
+  for (std::size_t at = 0; at < line.size(); at += 8000)
+    host.Do([&] { EXPECT_EQ(pair->Calculate(line.data() + at, 8000), 0); });
+  EXPECT_EQ(PostedKeys(), "55");
+  host.Do([&] { pair.reset(); });
+}

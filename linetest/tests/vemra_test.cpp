@@ -5,11 +5,14 @@
 #include "line/fantel.h"
 #include "linetest/vemra.h"
 #include "platform/kernel/kernel.h"
+#include "platform/kernel/paths.h"
 #include "platform/kernel/profile.h"
 #include "platform/owl/inputdialog.h"
 #include "platform/testdesktop/testdesktop.h"
 #include "platform/user/menu.h"
+#include "platform/tests/wavebytes.h"
 #include "platform/user/user.h"
+#include "tones/tests/signal.h"
 #include "trace/zorb.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +20,7 @@
 #include "line/backend.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -291,6 +295,45 @@ TEST_F(VemraTest, EveryBackendEventReachesTheClientWindowAndOnlyTheCallerNumberS
       EXPECT_TRUE(desk.Boxes().empty()) << name;
     }
   }
+}
+
+// The stand-by program opens the line at 8000 samples per second with the
+// shipped detector settings; the file driver plays keys typed at the far end.
+class VemraLineSoundTest : public VemraTest {
+ protected:
+  void SetUp() override {
+    WritePrivateProfileString("WaveFormat", "SamplesPerSec", "8000", "Fantel.Ini");
+    WritePrivateProfileString("WaveFormat", "AvgBytesPerSec", "8000", "Fantel.Ini");
+    std::filesystem::copy_file(std::string(TELVA_BIN_DIR) + "/filter.ini", desk.WindowsDir() + "/filter.ini");
+    std::vector<double> v = testsignal::DialledKeys("147*", testsignal::Dialling{-12}, 5, 100);
+    // The keys within the first second, then three silent seconds.
+    v.resize(4 * 8000, 0.0);
+    std::vector<char> samples = testsignal::To8Bit(v);
+    const std::string input = desk.SuiteDir() + "/far-end.wav";
+    telva::TestDesktop::WriteFile(input, wavebytes::Wave(wavebytes::Pcm(8, 8000, 1), std::string(samples.begin(), samples.end())));
+    std::filesystem::create_directories(std::filesystem::path(MapDosPath("C:\\temp")));
+    VemraTest::SetUp();
+    WritePrivateProfileString("drivers", "wave", "file", "system.ini");
+    WritePrivateProfileString("wave.file", "Input", input.c_str(), "system.ini");
+  }
+};
+
+TEST_F(VemraLineSoundTest, KeysAndSilenceInTheRecordedSoundReachTheClientWindowOnceEachAndTheProgramShowsNothing) {
+  OpenLine();
+  Choose(vemra::CM_HOOKOFF);
+  ZorbClearSink();
+  desk.ClearBoxes();
+  Lines started = Choose(CM_STARTRECORDING);
+  ASSERT_EQ(started.size(), 1u);
+  EXPECT_NE(started[0], "Wave In Id: 0");
+  desk.Advance(4500);
+  Lines events;
+  for (const std::string& line : ZorbLinesOf("FantelClient Output"))
+    if (line.rfind("DTMF", 0) == 0 || line.rfind("detected silence", 0) == 0) events.push_back(line);
+  EXPECT_EQ(events, (Lines{"DTMF detected :1", "DTMF detected :4", "DTMF detected :7", "DTMF detected :*",
+                           "detected silence for 1 secs", "detected silence for 1 secs", "detected silence for 1 secs"}));
+  EXPECT_TRUE(desk.Boxes().empty());
+  EXPECT_EQ(Trace(), (Lines{"Wave In Id: " + started[0].substr(12)}));
 }
 
 TEST_F(VemraTest, SpeechStatesAndResultsAreTraced) {

@@ -7,6 +7,8 @@
 #include "handset/davudview.h"
 #include "queue/dialjob.h"
 #include "queue/dialnotifydlg.h"
+#include "platform/tests/wavebytes.h"
+#include "tones/tests/signal.h"
 
 #include <algorithm>
 
@@ -207,6 +209,39 @@ TEST_F(CallTest, ARecordedCallNamesItsWaveFileInTheLogAndTheFilePlaysBack) {
   } missing{"NOTTHERE.WAV", nullptr};
   desk.RunInTask([&] { played = SendMessage(Controller()->HWindow, UM_HANDYCOMMAND, HC_PLAYWAVE, reinterpret_cast<LPARAM>(&missing)); });
   EXPECT_EQ(played, 255);
+}
+
+// The far end types keys during a recorded call: the line's sound comes from
+// the file driver, and the controller hears each key once, in order.
+TEST_F(CallTest, KeysTypedByTheFarEndDuringARecordedCallReachTheControllerOncePerKey) {
+  std::vector<double> v = testsignal::DialledKeys("2580#*", testsignal::Dialling{-14}, 3, 200);
+  v.resize(v.size() + 4 * 8000, 0.0);
+  std::vector<char> samples = testsignal::To8Bit(v);
+  desk.WriteFile(SuiteFile("far-end.wav"), wavebytes::Wave(wavebytes::Pcm(8, 8000, 1), std::string(samples.begin(), samples.end())));
+  WritePrivateProfileString("drivers", "wave", "file", "system.ini");
+  WritePrivateProfileString("wave.file", "Input", SuiteFile("far-end.wav").c_str(), "system.ini");
+  // A first start: the shipped hardware ini (8000 samples per second) and detector settings.
+  StartKyo();
+  ASSERT_NE(Controller(), nullptr);
+  EXPECT_TRUE(desk.FileExists(desk.WindowsDir() + "/filter.ini"));
+  EXPECT_EQ(Ini("CalcDTMF", "MinBlocks", "filter.ini"), "3");
+  TypeNumberAndLift("0891234");
+  HWND selbusy = SelBusy();
+  ASSERT_NE(selbusy, 0);
+  desk.Click(GetDlgItem(selbusy, CM_SELBUSYANSWERED));
+  desk.RunUntilIdle();
+  desk.Press(Handset(), kRecordButton);
+  desk.RunUntilIdle();
+  EXPECT_EQ(Controller()->Recording(), 1);
+  desk.Advance(6000);
+  EXPECT_EQ(Trace("TouchTone detected"),
+            (Lines{"TouchTone detected 2", "TouchTone detected 5", "TouchTone detected 8", "TouchTone detected 0",
+                   "TouchTone detected #", "TouchTone detected *"}));
+  if (Note()) desk.Press(Note(), IDOK);
+  desk.Press(Handset(), kHookOnButton);
+  desk.RunUntilIdle();
+  if (Notification()) desk.Press(Notification(), TC_DialNotifyDlg::IDC_FORGET);
+  desk.RunUntilIdle();
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <numbers>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace testsignal {
@@ -68,5 +69,59 @@ inline std::vector<char> Steady8(std::size_t samples, std::uint8_t value) {
 }
 
 inline std::vector<char> Silence8(std::size_t samples) { return Steady8(samples, 128); }
+
+// The two tones of a touch-tone key, 0 for a character that is none.
+struct KeyHz {
+  double row = 0;
+  double column = 0;
+};
+inline KeyHz HzOfKey(char key) {
+  static constexpr char kKeys[] = "123456789*0#";
+  static constexpr double kRows[] = {697, 770, 852, 941};
+  static constexpr double kColumns[] = {1209, 1336, 1477};
+  for (int i = 0; i < 12; ++i)
+    if (kKeys[i] == key) return {kRows[i / 3], kColumns[i % 3]};
+  return {};
+}
+
+// How a sequence of keys is dialled.
+struct Dialling {
+  double rowDbfs = -10;  // level of each row tone
+  double twistDb = 0;    // column tone minus row tone
+  double offset = 0;     // relative frequency error of both tones
+  int onMs = 100;
+  int offMs = 100;
+};
+
+// The keys one after the other, each burst at random start phases, with
+// `leadMs` of silence before the first and `offMs` after the last.
+inline std::vector<double> DialledKeys(const std::string& keys, const Dialling& d, unsigned seed, int leadMs = 0) {
+  std::mt19937 gen(seed);
+  std::uniform_real_distribution<double> phase(0, 360);
+  const std::size_t on = std::size_t(d.onMs) * 8;
+  const std::size_t off = std::size_t(d.offMs) * 8;
+  std::vector<double> v(std::size_t(leadMs) * 8, 0.0);
+  for (char key : keys) {
+    KeyHz hz = HzOfKey(key);
+    std::vector<double> burst =
+        Tones({{hz.row * (1 + d.offset), Amplitude(d.rowDbfs), phase(gen)},
+               {hz.column * (1 + d.offset), Amplitude(d.rowDbfs + d.twistDb), phase(gen)}},
+              on);
+    v.insert(v.end(), burst.begin(), burst.end());
+    v.resize(v.size() + off, 0.0);
+  }
+  return v;
+}
+
+// The samples of a PCM wave file's "data" chunk; empty when there is none.
+inline std::string WaveData(const std::string& file) {
+  for (std::size_t at = 12; at + 8 <= file.size();) {
+    const auto byte = [&](std::size_t i) { return std::size_t(static_cast<unsigned char>(file[at + 4 + i])); };
+    const std::size_t size = byte(0) | byte(1) << 8 | byte(2) << 16 | byte(3) << 24;
+    if (file.compare(at, 4, "data") == 0) return file.substr(at + 8, std::min(size, file.size() - at - 8));
+    at += 8 + size + size % 2;
+  }
+  return {};
+}
 
 }  // namespace testsignal
