@@ -28,9 +28,9 @@
 
 namespace {
 
-constexpr UINT kNumberEdit = 102;
-constexpr UINT kLine1 = 103;
-constexpr UINT kLine2 = 104;
+constexpr UINT kNumberEdit = TCDavudView::IDC_NUMBER;
+constexpr UINT kLine1 = TCDavudView::IDC_LINE1;
+constexpr UINT kLine2 = TCDavudView::IDC_LINE2;
 constexpr UINT kNumberLimit = 200;  // characters of the number edit
 constexpr const char* kAllowed = "0-9 ()-/";
 constexpr const char* kHelpFile = "kyo.hlp";

@@ -58,6 +58,10 @@ class TCVal : public TFilterValidator {
 
 class TCDavudView : public TCBaseDialog {
  public:
+  // Controls the controller's display calls and the tests reach by id.
+  static constexpr int IDC_NUMBER = 102, IDC_LINE1 = 103, IDC_LINE2 = 104, IDC_RECORD = 122, IDC_HOOKOFF = 135,
+                       IDC_HOOKON = 136, IDC_TONELAMP = 1503, IDC_PULSELAMP = 1504, IDC_RECORDLAMP = 1508;
+
   // The controller hears the commands and UM_CHILDDESTROYED; resource is
   // one of the IDD_ names above (an unknown name falls back to IDD_DAVUD1).
   // Create() makes the modeless window hidden; Show(SW_SHOW) or a restored

@@ -23,14 +23,6 @@ constexpr int CM_HANDSETHOOKON = 106, CM_HANDSETHOOKOFF = 107, CM_HOOKON = 110, 
 using kyotest::KyoTest;
 using kyotest::Lines;
 
-constexpr int kNumberEdit = 102;
-constexpr int kLine1 = 103;
-constexpr int kLine2 = 104;
-constexpr int kHookOffButton = 135;
-constexpr int kHookOnButton = 136;
-constexpr int kRecordButton = 122;
-constexpr int kRecordLamp = 1508;
-
 class CallTest : public KyoTest {
  protected:
   void SetUp() override {
@@ -52,8 +44,8 @@ class CallTest : public KyoTest {
   std::string HandsetText(int id) const { return desk.Text(GetDlgItem(Handset(), id)); }
 
   void TypeNumberAndLift(const std::string& number) {
-    desk.TypeInto(GetDlgItem(Handset(), kNumberEdit), number);
-    desk.Press(Handset(), kHookOffButton);
+    desk.TypeInto(GetDlgItem(Handset(), TCDavudView::IDC_NUMBER), number);
+    desk.Press(Handset(), TCDavudView::IDC_HOOKOFF);
     desk.RunUntilIdle();
   }
 
@@ -79,8 +71,8 @@ TEST_F(CallTest, AnOutgoingCallIsPostponedOnBusyRedialledAnsweredNotedAndLogged)
   TypeNumberAndLift("0891234");
   HWND selbusy = SelBusy();
   ASSERT_NE(selbusy, 0);
-  EXPECT_EQ(HandsetText(kLine2), "Dialing finished");
-  EXPECT_NE(HandsetText(kNumberEdit).find("0891234"), std::string::npos);
+  EXPECT_EQ(HandsetText(TCDavudView::IDC_LINE2), "Dialing finished");
+  EXPECT_NE(HandsetText(TCDavudView::IDC_NUMBER).find("0891234"), std::string::npos);
   ASSERT_NE(Controller()->Line()->GetCurrentDialJob(), nullptr);
 
   // Busy: the job asks what to do; reminded later, it asks again 600 s on.
@@ -114,14 +106,14 @@ TEST_F(CallTest, AnOutgoingCallIsPostponedOnBusyRedialledAnsweredNotedAndLogged)
 
   // 65 s later the person hangs up: the job asks, the person forgets it.
   desk.Advance(65000);
-  desk.Press(Handset(), kHookOnButton);
+  desk.Press(Handset(), TCDavudView::IDC_HOOKON);
   desk.RunUntilIdle();
   ASSERT_NE(Notification(), 0);
   EXPECT_EQ(desk.Text(GetDlgItem(Notification(), TC_DialNotifyDlg::IDC_MESSAGE)), "You hung up!");
   desk.Press(Notification(), TC_DialNotifyDlg::IDC_FORGET);
   desk.RunUntilIdle();
   EXPECT_EQ(Controller()->Connected(), 0);
-  EXPECT_EQ(HandsetText(kLine2), "Hook On");
+  EXPECT_EQ(HandsetText(TCDavudView::IDC_LINE2), "Hook On");
   // The call has ended, the note is still open: nothing is logged yet.
   EXPECT_TRUE(Log().empty());
   desk.Press(Note(), IDOK);
@@ -171,19 +163,19 @@ TEST_F(CallTest, ARecordedCallNamesItsWaveFileInTheLogAndTheFilePlaysBack) {
   desk.Click(GetDlgItem(selbusy, CM_SELBUSYANSWERED));
   desk.RunUntilIdle();
   ASSERT_NE(Note(), 0);
-  desk.Press(Handset(), kRecordButton);
+  desk.Press(Handset(), TCDavudView::IDC_RECORD);
   desk.RunUntilIdle();
   EXPECT_EQ(Controller()->Recording(), 1);
-  EXPECT_TRUE(IsWindowVisible(GetDlgItem(Handset(), kRecordLamp)));
+  EXPECT_TRUE(IsWindowVisible(GetDlgItem(Handset(), TCDavudView::IDC_RECORDLAMP)));
   desk.Advance(3000);
   desk.Press(Note(), IDOK);
-  desk.Press(Handset(), kHookOnButton);
+  desk.Press(Handset(), TCDavudView::IDC_HOOKON);
   desk.RunUntilIdle();
   if (Notification()) desk.Press(Notification(), TC_DialNotifyDlg::IDC_FORGET);
   desk.RunUntilIdle();
   desk.Advance(3000);
   EXPECT_EQ(Controller()->Recording(), 0);
-  EXPECT_FALSE(IsWindowVisible(GetDlgItem(Handset(), kRecordLamp)));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(Handset(), TCDavudView::IDC_RECORDLAMP)));
   std::vector<TC_LogFileRow> log = Log();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_EQ(Entry(log[0], TC_LogFileRow::kMsgFile), "AAAAAAA!.WAV");
@@ -230,7 +222,7 @@ TEST_F(CallTest, KeysTypedByTheFarEndDuringARecordedCallReachTheControllerOncePe
   ASSERT_NE(selbusy, 0);
   desk.Click(GetDlgItem(selbusy, CM_SELBUSYANSWERED));
   desk.RunUntilIdle();
-  desk.Press(Handset(), kRecordButton);
+  desk.Press(Handset(), TCDavudView::IDC_RECORD);
   desk.RunUntilIdle();
   EXPECT_EQ(Controller()->Recording(), 1);
   desk.Advance(6000);
@@ -238,7 +230,7 @@ TEST_F(CallTest, KeysTypedByTheFarEndDuringARecordedCallReachTheControllerOncePe
             (Lines{"TouchTone detected 2", "TouchTone detected 5", "TouchTone detected 8", "TouchTone detected 0",
                    "TouchTone detected #", "TouchTone detected *"}));
   if (Note()) desk.Press(Note(), IDOK);
-  desk.Press(Handset(), kHookOnButton);
+  desk.Press(Handset(), TCDavudView::IDC_HOOKON);
   desk.RunUntilIdle();
   if (Notification()) desk.Press(Notification(), TC_DialNotifyDlg::IDC_FORGET);
   desk.RunUntilIdle();

@@ -14,11 +14,6 @@ namespace {
 using kyotest::KyoTest;
 using kyotest::Lines;
 
-constexpr int kNumberEdit = 102;
-constexpr int kRecordLamp = 1508;
-constexpr int kToneLamp = 1503;
-constexpr int kPulseLamp = 1504;
-
 class CommandsTest : public KyoTest {
  protected:
   void SetUp() override {
@@ -120,8 +115,8 @@ TEST_F(CommandsTest, ToneOrPulseSwitchesTheModeTheLampAndTheIni) {
     EXPECT_EQ(Ini("Dialing", "Pulse"), c.pulseKey) << c.what;
     EXPECT_EQ(BoxTexts(), c.boxes) << c.what;
     if (c.boxes.empty()) {
-      EXPECT_EQ(Lamp(kToneLamp), c.toneLamp) << c.what;
-      EXPECT_EQ(Lamp(kPulseLamp), !c.toneLamp) << c.what;
+      EXPECT_EQ(Lamp(TCDavudView::IDC_TONELAMP), c.toneLamp) << c.what;
+      EXPECT_EQ(Lamp(TCDavudView::IDC_PULSELAMP), !c.toneLamp) << c.what;
     }
   }
 }
@@ -130,7 +125,7 @@ TEST_F(CommandsTest, RecordStartsANewUniqueWaveFileOnlyOffHookThenPausesAndResum
   Hooks(DV_ONHOOK, DV_ONHOOK);
   Command(HC_REC);
   EXPECT_EQ(backend->Count("DV_STARTRECORDING"), 0);
-  EXPECT_FALSE(Lamp(kRecordLamp));
+  EXPECT_FALSE(Lamp(TCDavudView::IDC_RECORDLAMP));
 
   Hooks(DV_OFFHOOK, DV_ONHOOK);
   Command(HC_REC);
@@ -140,7 +135,7 @@ TEST_F(CommandsTest, RecordStartsANewUniqueWaveFileOnlyOffHookThenPausesAndResum
     if (c.name == "DV_STARTRECORDING") file = c.text;
   EXPECT_EQ(file, "AAAAAAA!.WAV");
   EXPECT_TRUE(desk.FileExists(SuiteFile(file)));
-  EXPECT_TRUE(Lamp(kRecordLamp));
+  EXPECT_TRUE(Lamp(TCDavudView::IDC_RECORDLAMP));
   EXPECT_EQ(Controller()->Recording(), 1);
 
   Command(HC_REC);
@@ -149,14 +144,14 @@ TEST_F(CommandsTest, RecordStartsANewUniqueWaveFileOnlyOffHookThenPausesAndResum
   for (const TestBackendCall& c : backend->calls)
     if (c.name == "DV_PAUSERECORDING") pauses.push_back(std::to_string(c.args[1]) + ":" + std::to_string(c.args[2]));
   EXPECT_EQ(pauses, (Lines{"77:1", "77:0"}));
-  EXPECT_TRUE(Lamp(kRecordLamp));
+  EXPECT_TRUE(Lamp(TCDavudView::IDC_RECORDLAMP));
 
   // The line goes back on hook: the recording ends with the call.
   Hooks(DV_ONHOOK, DV_ONHOOK);
   backend->Send(DVE_HOOKON, 0, 0);
   desk.RunUntilIdle();
   EXPECT_EQ(backend->Count("DV_STOPRECORDING"), 1);
-  EXPECT_FALSE(Lamp(kRecordLamp));
+  EXPECT_FALSE(Lamp(TCDavudView::IDC_RECORDLAMP));
   EXPECT_EQ(Controller()->Recording(), 0);
 
   // The next call's recording takes the next free name.
@@ -174,7 +169,7 @@ TEST_F(CommandsTest, ARecordingTheLineDoesNotStartLightsNothingAndLeavesNoFile) 
   int beeps = desk.Beeps();
   Command(HC_REC);
   EXPECT_EQ(backend->Count("DV_STARTRECORDING"), 1);
-  EXPECT_FALSE(Lamp(kRecordLamp));
+  EXPECT_FALSE(Lamp(TCDavudView::IDC_RECORDLAMP));
   EXPECT_EQ(Controller()->Recording(), 0);
   EXPECT_EQ(desk.Beeps(), beeps + 1);
   EXPECT_FALSE(Trace("WaveInt->Start failed").empty());
@@ -251,7 +246,7 @@ TEST_F(CommandsTest, ATypedNumberGetsTheProfilesCodesUnlessItBeginsWithZero) {
   };
   const Case cases[] = {{"0891234", "49", "89"}, {"555123", "49", "30"}};
   for (const Case& c : cases) {
-    desk.TypeInto(GetDlgItem(Handset(), kNumberEdit), c.typed);
+    desk.TypeInto(GetDlgItem(Handset(), TCDavudView::IDC_NUMBER), c.typed);
     Command(HC_HOOKOFF);
     TC_DialJob* job = Controller()->Line()->GetCurrentDialJob();
     ASSERT_NE(job, nullptr) << c.typed;

@@ -1,5 +1,6 @@
 // Dial requests from outside the handset: "DialMessageString", the bridge's RmOrbelDial, an outside program's atom; and the numbers that are refused.
 #include "main/tests/kyotest.h"
+#include "handset/davudview.h"
 
 #include "numbers/phonenumber.h"
 #include "queue/dialjob.h"
@@ -13,9 +14,6 @@ namespace {
 
 using kyotest::KyoTest;
 using kyotest::Lines;
-
-constexpr int kNumberEdit = 102;
-constexpr int kHookOffButton = 135;
 
 class DialRequestTest : public KyoTest {
  protected:
@@ -156,8 +154,8 @@ TEST_F(DialRequestTest, ANumberTooLongForTheDialBufferIsRefusedWholeWithAMessage
 
   // Typed into the handset, the same.
   desk.ClearBoxes();
-  desk.TypeInto(GetDlgItem(Handset(), kNumberEdit), longNumber);
-  desk.Press(Handset(), kHookOffButton);
+  desk.TypeInto(GetDlgItem(Handset(), TCDavudView::IDC_NUMBER), longNumber);
+  desk.Press(Handset(), TCDavudView::IDC_HOOKOFF);
   desk.RunUntilIdle();
   EXPECT_EQ(backend->Count("DV_DIAL"), 0);
   EXPECT_EQ(BoxTexts(), (Lines{"The number is too long to dial: at most 29 characters."}));

@@ -1,5 +1,6 @@
 // Incoming calls end to end: the ring with the caller's number, the phone-book name, the answer, the note, and the records of calls nobody took.
 #include "main/tests/kyotest.h"
+#include "handset/davudview.h"
 #include "main/tests/simdevice.h"
 
 #include "calllog/callnote.h"
@@ -15,9 +16,6 @@ using kyotest::KyoTest;
 using kyotest::Lines;
 
 constexpr int CM_ICCRINGSTOPPED = 116, CM_FINISHCALL = 502;
-constexpr int kLine1 = 103;
-constexpr int kLine2 = 104;
-constexpr int kHookOffButton = 135;
 
 std::vector<TC_LogFileRow> Log() {
   std::vector<TC_LogFileRow> rows;
@@ -75,13 +73,13 @@ TEST_F(IncomingTest, ARingBringsTheHandsetUpWithTheNameFromThePhoneBookAndAnAnsw
   EXPECT_FALSE(IsIconic(Handset()));
   EXPECT_EQ(Controller()->IncomingCall(), 1);
   // The first entry whose area code and number end the caller's number.
-  EXPECT_EQ(HandsetText(kLine1), "Anna");
-  EXPECT_EQ(HandsetText(kLine2), "Ring: 1");
+  EXPECT_EQ(HandsetText(TCDavudView::IDC_LINE1), "Anna");
+  EXPECT_EQ(HandsetText(TCDavudView::IDC_LINE2), "Ring: 1");
   desk.Advance(4000);
-  EXPECT_EQ(HandsetText(kLine2), "Ring: 2");
+  EXPECT_EQ(HandsetText(TCDavudView::IDC_LINE2), "Ring: 2");
 
   // Answered on screen: a note opens on the caller.
-  desk.Press(Handset(), kHookOffButton);
+  desk.Press(Handset(), TCDavudView::IDC_HOOKOFF);
   desk.RunUntilIdle();
   ASSERT_NE(Note(), 0);
   EXPECT_EQ(desk.Text(GetDlgItem(Note(), TCMemloView::IDC_NAME)), "Anna");
@@ -144,7 +142,7 @@ TEST_F(IncomingTest, ANoteStillOpenWhenTheSuiteEndsHasItsRecordWritten) {
   StartKyo();
   ASSERT_NE(Controller(), nullptr);
   RingFrom("0891234");
-  desk.Press(Handset(), kHookOffButton);
+  desk.Press(Handset(), TCDavudView::IDC_HOOKOFF);
   desk.RunUntilIdle();
   ASSERT_NE(Note(), 0);
   Sim(CM_FINISHCALL);
@@ -165,7 +163,7 @@ TEST_F(IncomingTest, WithoutAutoPopTheHandsetIsRaisedButNotRestored) {
   desk.RunUntilIdle();
   RingFrom("0891234");
   EXPECT_TRUE(IsIconic(Handset()));
-  EXPECT_EQ(HandsetText(kLine2), "Ring: 1");
+  EXPECT_EQ(HandsetText(TCDavudView::IDC_LINE2), "Ring: 1");
   Sim(CM_FINISHCALL);
 }
 
@@ -183,7 +181,7 @@ TEST_F(HostileCallerTest, ACallerNumberWithLettersOrTwoHundredDigitsIsShownCutAn
     backend->Send(DVE_CALLERID, 0, reinterpret_cast<LPARAM>(caller.c_str()));
     backend->Send(DVE_ICCRING, 0, 1);
     desk.RunUntilIdle();
-    EXPECT_EQ(desk.Text(GetDlgItem(Handset(), kLine1)), caller.substr(0, 99));
+    EXPECT_EQ(desk.Text(GetDlgItem(Handset(), TCDavudView::IDC_LINE1)), caller.substr(0, 99));
     backend->state[0].HookState = DV_ONHOOK;
     backend->Send(DVE_ICCRINGSTOPPED, 0, 0);
     desk.RunUntilIdle();
@@ -210,7 +208,7 @@ TEST_F(HostileCallerTest, APhoneBookThatCannotBeOpenedShowsTheRawNumberAsUnknown
   backend->Send(DVE_CALLERID, 0, reinterpret_cast<LPARAM>(caller));
   backend->Send(DVE_ICCRING, 0, 1);
   desk.RunUntilIdle();
-  EXPECT_EQ(desk.Text(GetDlgItem(Handset(), kLine1)), "0891234");
+  EXPECT_EQ(desk.Text(GetDlgItem(Handset(), TCDavudView::IDC_LINE1)), "0891234");
   backend->state[0].HookState = DV_ONHOOK;
   backend->Send(DVE_ICCRINGSTOPPED, 0, 0);
   desk.RunUntilIdle();

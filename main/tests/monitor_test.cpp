@@ -1,5 +1,6 @@
 // The audio monitor's counting rules: tone reports become line states for the current dial job, on the test backend and on line sounds from the file driver.
 #include "main/tests/kyotest.h"
+#include "handset/davudview.h"
 
 #include "audio/wavein.h"
 #include "main/waveint.h"
@@ -20,9 +21,6 @@ namespace {
 using kyotest::KyoTest;
 using kyotest::Lines;
 using progresstones::Line;
-
-constexpr int kNumberEdit = 102;
-constexpr int kHookOffButton = 135;
 
 class MonitorTest : public KyoTest {
  protected:
@@ -66,8 +64,8 @@ class MonitorTest : public KyoTest {
   }
 
   void DialAndHearTheDialling(const std::string& number) {
-    desk.TypeInto(GetDlgItem(Handset(), kNumberEdit), number);
-    desk.Press(Handset(), kHookOffButton);
+    desk.TypeInto(GetDlgItem(Handset(), TCDavudView::IDC_NUMBER), number);
+    desk.Press(Handset(), TCDavudView::IDC_HOOKOFF);
     desk.RunUntilIdle();
     backend->Send(DVE_DIALINGSTARTED, 0, 0);
     backend->Send(DVE_DIALINGFINISHED, 0, 0);

@@ -1,6 +1,7 @@
 // The suite on the older build Fantel, chosen in the hardware ini: the person carries each call with the message poster's buttons.
 #include "backend/tests/callerid.h"
 #include "main/tests/kyotest.h"
+#include "handset/davudview.h"
 
 #include "calllog/callnote.h"
 #include "queue/dialnotifydlg.h"
@@ -12,12 +13,6 @@ using kyotest::KyoTest;
 // The message poster's buttons.
 constexpr int CM_DIALFINISH = 109, CM_BUSY = 113, CM_RINGBACK = 115, CM_ICCRINGSTOPPED = 116, CM_ICCRING = 117,
               CM_CALLERID = 119, CM_SPEAKERDETECTED = 120;
-
-constexpr int kNumberEdit = 102;
-constexpr int kLine1 = 103;
-constexpr int kLine2 = 104;
-constexpr int kHookOffButton = 135;
-constexpr int kHookOnButton = 136;
 
 class OlderBuildTest : public KyoTest {
  protected:
@@ -44,14 +39,14 @@ TEST_F(OlderBuildTest, ADialledCallGoesOnByTheButtonsToTheNoteAndEndsWithTheHand
   ASSERT_NE(Controller(), nullptr);
   ASSERT_NE(Poster(), 0);
   EXPECT_TRUE(IsWindowVisible(Poster()));
-  desk.TypeInto(GetDlgItem(Handset(), kNumberEdit), "0891234");
-  desk.Press(Handset(), kHookOffButton);
+  desk.TypeInto(GetDlgItem(Handset(), TCDavudView::IDC_NUMBER), "0891234");
+  desk.Press(Handset(), TCDavudView::IDC_HOOKOFF);
   desk.RunUntilIdle();
   // Dialling has started; nothing more comes until the person says so.
   desk.Advance(5000);
-  EXPECT_EQ(HandsetText(kLine2), "Dialing");
+  EXPECT_EQ(HandsetText(TCDavudView::IDC_LINE2), "Dialing");
   Press(CM_DIALFINISH);
-  EXPECT_EQ(HandsetText(kLine2), "Dialing finished");
+  EXPECT_EQ(HandsetText(TCDavudView::IDC_LINE2), "Dialing finished");
   Press(CM_RINGBACK);
   EXPECT_FALSE(Trace("put LineStatus LS_RINGING").empty());
   Press(CM_SPEAKERDETECTED);
@@ -59,21 +54,21 @@ TEST_F(OlderBuildTest, ADialledCallGoesOnByTheButtonsToTheNoteAndEndsWithTheHand
   EXPECT_EQ(desk.Text(GetDlgItem(Note(), TCMemloView::IDC_NUMBER)), "0891234");
   EXPECT_EQ(Controller()->Connected(), 1);
   desk.Press(Note(), IDOK);
-  desk.Press(Handset(), kHookOnButton);
+  desk.Press(Handset(), TCDavudView::IDC_HOOKON);
   desk.RunUntilIdle();
   ASSERT_NE(Notification(), 0);
   EXPECT_EQ(desk.Text(GetDlgItem(Notification(), TC_DialNotifyDlg::IDC_MESSAGE)), "You hung up!");
   desk.Press(Notification(), TC_DialNotifyDlg::IDC_FORGET);
   desk.RunUntilIdle();
   EXPECT_EQ(Controller()->Connected(), 0);
-  EXPECT_EQ(HandsetText(kLine2), "Hook On");
+  EXPECT_EQ(HandsetText(TCDavudView::IDC_LINE2), "Hook On");
 }
 
 TEST_F(OlderBuildTest, BusyOnTheButtonMakesTheJobAsk) {
   StartKyo();
   ASSERT_NE(Controller(), nullptr);
-  desk.TypeInto(GetDlgItem(Handset(), kNumberEdit), "0891234");
-  desk.Press(Handset(), kHookOffButton);
+  desk.TypeInto(GetDlgItem(Handset(), TCDavudView::IDC_NUMBER), "0891234");
+  desk.Press(Handset(), TCDavudView::IDC_HOOKOFF);
   desk.RunUntilIdle();
   Press(CM_DIALFINISH);
   Press(CM_BUSY);
@@ -90,11 +85,11 @@ TEST_F(OlderBuildTest, AnIncomingCallIsTheCallerIdTheRingAndTheRingStoppedButton
   simtest::EnterCallerId(desk, GetDlgItem(Poster(), CM_CALLERID), "0891234");
   Press(CM_ICCRING);
   EXPECT_EQ(Controller()->IncomingCall(), 1);
-  EXPECT_EQ(HandsetText(kLine1), "0891234");
-  EXPECT_EQ(HandsetText(kLine2), "Ring: 1");
+  EXPECT_EQ(HandsetText(TCDavudView::IDC_LINE1), "0891234");
+  EXPECT_EQ(HandsetText(TCDavudView::IDC_LINE2), "Ring: 1");
   // No ring timer in this build: nothing rings until the next press.
   desk.Advance(8000);
-  EXPECT_EQ(HandsetText(kLine2), "Ring: 1");
+  EXPECT_EQ(HandsetText(TCDavudView::IDC_LINE2), "Ring: 1");
   Press(CM_ICCRINGSTOPPED);
   EXPECT_EQ(Controller()->IncomingCall(), 0);
 }

@@ -1,5 +1,6 @@
 // The organiser end to end: the stand-in dials through the real bridge, the controller dials its record as the handset would, a caller's number reaches the stand-in, and the line's hook reaches the bridge.
 #include "main/tests/kyotest.h"
+#include "handset/davudview.h"
 #include "main/tests/simdevice.h"
 
 #include "bridge/tests/organiser.h"
@@ -11,9 +12,6 @@
 namespace {
 
 constexpr int CM_SELBUSYANSWERED = 801, CM_FINISHCALL = 502;
-constexpr int kNumberEdit = 102;
-constexpr int kHookOffButton = 135;
-constexpr int kHookOnButton = 136;
 
 using kyotest::KyoTest;
 using kyotest::Lines;
@@ -77,7 +75,7 @@ class OrganiserTest : public KyoTest {
 
   void HangUpAndForget() {
     if (Note()) desk.Press(Note(), IDOK);
-    desk.Press(Handset(), kHookOnButton);
+    desk.Press(Handset(), TCDavudView::IDC_HOOKON);
     desk.RunUntilIdle();
     if (Notification()) desk.Press(Notification(), TC_DialNotifyDlg::IDC_FORGET);
     desk.RunUntilIdle();
@@ -97,7 +95,7 @@ TEST_F(OrganiserTest, TheOrganisersNumberIsDialledAsTheHandsetWouldAndTheHookRea
   ASSERT_NE(Controller()->Line()->GetCurrentDialJob(), nullptr);
   EXPECT_EQ(Controller()->Line()->GetCurrentDialJob()->Number.Number, "0891234");
   const std::string organiserDial = JobDialString();
-  const std::string organiserDisplay = HandsetText(kNumberEdit);
+  const std::string organiserDisplay = HandsetText(TCDavudView::IDC_NUMBER);
   EXPECT_NE(organiserDisplay.find("0891234"), std::string::npos);
 
   // The far end answers: the line is off hook, and so is the bridge.
@@ -119,12 +117,12 @@ TEST_F(OrganiserTest, TheOrganisersNumberIsDialledAsTheHandsetWouldAndTheHookRea
   EXPECT_EQ(organiser::State().notified, (Lines{"0891234"}));
 
   // The same number typed into the handset dials the same string and shows the same.
-  desk.TypeInto(GetDlgItem(Handset(), kNumberEdit), "0891234");
-  desk.Press(Handset(), kHookOffButton);
+  desk.TypeInto(GetDlgItem(Handset(), TCDavudView::IDC_NUMBER), "0891234");
+  desk.Press(Handset(), TCDavudView::IDC_HOOKOFF);
   desk.RunUntilIdle();
   ASSERT_NE(SelBusy(), 0);
   EXPECT_EQ(JobDialString(), organiserDial);
-  EXPECT_EQ(HandsetText(kNumberEdit), organiserDisplay);
+  EXPECT_EQ(HandsetText(TCDavudView::IDC_NUMBER), organiserDisplay);
   desk.Click(GetDlgItem(SelBusy(), CM_SELBUSYANSWERED));
   desk.RunUntilIdle();
   HangUpAndForget();
