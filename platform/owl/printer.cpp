@@ -46,6 +46,7 @@ std::vector<TPrinterDevice> InstalledPrinters() {
   char keys[4096] = "";
   GetProfileString("devices", nullptr, "", keys, sizeof keys);
   for (const char* k = keys; *k; k += std::strlen(k) + 1) {
+    if (std::strchr(k, ',')) continue;  // a name with a comma cannot stand in a device line
     TPrinterDevice p = ParsePrinterDevice(std::string(k) + "," + ProfileString("devices", k, "", "win.ini"));
     if (p.device.empty()) continue;
     bool known = false;

@@ -40,6 +40,7 @@ TEST(PrinterTest, ThePrintersAreWinIniDevicesWithTheDefaultFirst) {
   WriteProfileString("windows", "device", "Second,pdf,b.pdf");
   WriteProfileString("devices", "First", "pdf,a.pdf");
   WriteProfileString("devices", "Second", "pdf,b.pdf");
+  WriteProfileString("devices", "Comma,Name", "pdf,c.pdf");  // cannot stand in a device line
   std::vector<TPrinterDevice> all = InstalledPrinters();
   ASSERT_EQ(all.size(), 2u);
   EXPECT_EQ(all[0], (TPrinterDevice{"Second", "pdf", "b.pdf"}));
