@@ -544,4 +544,26 @@ TEST_F(ZorbhostTest, AChangedDeviceInWinIniMakesThePrinterAnewAndAnotherSectionD
   EXPECT_NE(GetMenuState(GetMenu(frame), CM_FILEPRINT, MF_BYCOMMAND) & MF_GRAYED, 0u);
 }
 
+TEST_F(ZorbhostTest, APrintoutHasNoMorePagesOnceItsListsWindowIsGone) {
+  std::string text;
+  for (int i = 1; i <= 150; ++i) text += "line " + std::to_string(i) + "\n";
+  std::ofstream(Path("pages.box"), std::ios::binary) << text;
+  Start();
+  TC_ZorbMDIChild* dump = client->OpenDump(Path("pages.box").c_str());
+  TC_ZorbPrintout printout(*dump->List(), "pages.box");
+  HDC dc = CreateCompatibleDC(0);
+  printout.SetPrintParams(dc, SIZE{793, 1123});
+  int pages = dump->List()->PageCount(dc, 1123);
+  EXPECT_TRUE(printout.HasPage(1));
+  EXPECT_TRUE(printout.HasPage(pages));
+  EXPECT_FALSE(printout.HasPage(pages + 1));
+  EXPECT_FALSE(printout.HasPage(0));
+  Choose(CM_CLOSECHILDREN);
+  EXPECT_TRUE(Children().empty());
+  EXPECT_FALSE(printout.HasPage(1));
+  RECT page{0, 0, 793, 1123};
+  printout.PrintPage(1, page);  // draws nothing, touches nothing that went
+  DeleteDC(dc);
+}
+
 }  // namespace
