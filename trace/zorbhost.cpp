@@ -148,35 +148,15 @@ void TC_ZorbListBox::DrawPage(HDC dc, int page, int pageHeight) {
   }
 }
 
-TPrinterChoice SessionPrinter() {
-  char device[300] = "";
-  GetProfileString("windows", "device", "Telvarion PDF,pdf,zorbhost.pdf", device, sizeof device);
-  TPrinterChoice p;
-  std::string d = device;
-  std::size_t a = d.find(','), b = a == std::string::npos ? a : d.find(',', a + 1);
-  p.name = d.substr(0, a);
-  if (a != std::string::npos) p.driver = d.substr(a + 1, b == std::string::npos ? b : b - a - 1);
-  if (b != std::string::npos) p.output = d.substr(b + 1);
-  return p;
+TC_ZorbListBox* TC_ZorbPrintout::List() const { return dynamic_cast<TC_ZorbListBox*>(GetWindowPtr(list_)); }
+
+bool TC_ZorbPrintout::HasPage(int page) {
+  TC_ZorbListBox* list = List();
+  return list && page >= 1 && page <= list->PageCount(GetDC(), GetPageSize().cy);
 }
 
-bool PrintList(TC_ZorbListBox& list, const char* title) {
-  TPrinterChoice printer = SessionPrinter();
-  HDC dc = CreateDC(printer.driver.c_str(), printer.name.c_str(), printer.output.c_str(), nullptr);
-  if (!dc) return false;
-  DOCINFO info;
-  info.lpszDocName = title;
-  int height = GetDeviceCaps(dc, VERTRES);
-  bool ok = StartDoc(dc, &info) > 0;
-  int pages = ok ? list.PageCount(dc, height) : 0;
-  for (int page = 1; ok && page <= pages; ++page) {
-    ok = StartPage(dc) > 0;
-    if (ok) list.DrawPage(dc, page, height);
-    ok = ok && EndPage(dc) > 0;
-  }
-  ok = ok ? EndDoc(dc) > 0 : (AbortDoc(dc), false);
-  DeleteDC(dc);
-  return ok;
+void TC_ZorbPrintout::PrintPage(int page, RECT& rect) {
+  if (TC_ZorbListBox* list = List()) list->DrawPage(GetDC(), page, rect.bottom - rect.top);
 }
 
 // --- The preview -----------------------------------------------------------------------
@@ -403,7 +383,7 @@ void TC_ZorbhostMDIClient::UpdatePrintItems() {
   HWND frame = ::GetParent(HWindow);
   HMENU menu = frame ? GetMenu(frame) : 0;
   if (!menu) return;
-  bool on = GetActiveMDIChild() && !SessionPrinter().output.empty();
+  bool on = GetActiveMDIChild() && Printer().IsValid();
   for (UINT id : {UINT{CM_FILEPRINT}, UINT{CM_FILEPRINTPREVIEW}, UINT{CM_FILEPRINTERSETUP}}) {
     EnableMenuItem(menu, id, on ? MF_ENABLED : MF_GRAYED);
     // The speed bar's button of the item, when it has one.
@@ -414,7 +394,10 @@ void TC_ZorbhostMDIClient::UpdatePrintItems() {
 void TC_ZorbhostMDIClient::CmPrint() {
   TC_ZorbListBox* list = ActiveList();
   if (!list) return;
-  if (!PrintList(*list, GetActiveMDIChild()->Title.c_str()))
+  TC_ZorbPrintout printout(*list, GetActiveMDIChild()->Title.c_str());
+  Printer();
+  std::shared_ptr<TPrinter> printer = printer_;  // win.ini may change while pages go out
+  if (!printer->Print(this, printout) && !printer->Cancelled())
     ::MessageBox(HWindow, "Unable to print.", kAppName, MB_OK | MB_ICONEXCLAMATION);
 }
 
@@ -429,9 +412,20 @@ void TC_ZorbhostMDIClient::CmPrintPreview() {
 }
 
 void TC_ZorbhostMDIClient::CmPrinterSetup() {
-  TPrinterChoice p = SessionPrinter();
-  std::string text = "Printer: " + p.name + "\nOutput: " + p.output;
-  ::MessageBox(HWindow, text.c_str(), kAppName, MB_OK | MB_ICONINFORMATION);
+  Printer().Setup(this);
+  UpdatePrintItems();
+}
+
+TPrinter& TC_ZorbhostMDIClient::Printer() {
+  if (!printer_) printer_ = std::make_shared<TPrinter>();
+  return *printer_;
+}
+
+void TC_ZorbhostMDIClient::WinIniChanged(const char* section) {
+  if (!printer_ || !section || !EqualNoCase(section, "windows")) return;
+  if (DefaultPrinterDevice() == printer_->GetDevice()) return;
+  printer_ = std::make_shared<TPrinter>();
+  UpdatePrintItems();
 }
 
 void TC_ZorbhostMDIClient::CleanupWindow() {
@@ -540,8 +534,22 @@ void TC_ZorbhostMDIClient::CmMakeUseOfServer() {
   UpdateServerCheck();
 }
 
-void TC_ZorbhostMDIClient::CmAbout() {
-  ::MessageBox(HWindow, "Zorbal Server\nThe trace server of Telvarion", "About Zorbhost", MB_OK | MB_ICONINFORMATION);
+void TC_ZorbhostMDIClient::CmAbout() { TC_ZorbhostAbout(this, GetModule()).Execute(); }
+
+// --- The about dialog ------------------------------------------------------------------
+
+const TZorbhostVersion kZorbhostVersion{"Zorbal Server", "Version 1.0", "Copyright (c) Telvarion",
+                                        "The trace server: every trace box in a window of its own"};
+
+TC_ZorbhostAbout::TC_ZorbhostAbout(TWindow* parent, TModule* module)
+    : TDialog(parent, MAKEINTRESOURCE(IDD_ZORBHOSTABOUT), module) {}
+
+void TC_ZorbhostAbout::SetupWindow() {
+  TDialog::SetupWindow();
+  SetDlgItemText(HWindow, IDC_ABOUTNAME, kZorbhostVersion.name);
+  SetDlgItemText(HWindow, IDC_ABOUTVERSION, kZorbhostVersion.version);
+  SetDlgItemText(HWindow, IDC_ABOUTCOPYRIGHT, kZorbhostVersion.copyright);
+  SetDlgItemText(HWindow, IDC_ABOUTDESCRIPTION, kZorbhostVersion.description);
 }
 
 // --- The decorated frame ---------------------------------------------------------------
@@ -657,6 +665,9 @@ void TC_ZorbhostFrame::PlaceClient() {
 }
 
 LRESULT TC_ZorbhostFrame::WindowProc(UINT msg, WPARAM w, LPARAM l) {
+  if (msg == WM_WININICHANGE)
+    if (auto* client = dynamic_cast<TC_ZorbhostMDIClient*>(GetMDIClient()))
+      client->WinIniChanged(reinterpret_cast<const char*>(l));
   if (msg == WM_MENUSELECT && statusBar_) {
     bool closed = LOWORD(l) == 0xFFFF && HIWORD(l) == 0;
     const char* hint = closed ? "Ready" : Hint(LOWORD(w));

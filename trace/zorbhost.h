@@ -4,8 +4,10 @@
 #include "platform/owl/dialog.h"
 #include "platform/owl/listbox.h"
 #include "platform/owl/mdi.h"
+#include "platform/owl/printer.h"
 #include "trace/zorb.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,15 @@ enum : UINT {
   CM_ZORBOPTIONS = 201,
   CM_MAKEUSEOFSERVER = 203,
   CM_HELPABOUT = 2009,
+};
+
+// The about dialog 22000 and its version texts.
+enum : int {
+  IDD_ZORBHOSTABOUT = 22000,
+  IDC_ABOUTNAME = 22001,
+  IDC_ABOUTVERSION = 22002,
+  IDC_ABOUTCOPYRIGHT = 22003,
+  IDC_ABOUTDESCRIPTION = 22004,
 };
 
 // Controls of the options dialog 300.
@@ -143,19 +154,51 @@ class TC_ZorbhostMDIClient : public TMDIClient {
   TC_ZorbListBox* ActiveList() const;
 
   DECLARE_RESPONSE_TABLE(TC_ZorbhostMDIClient);
+
+ public:
+  // The printer, made when first needed; null before.
+  TPrinter* GetPrinter() const { return printer_.get(); }
+  TPrinter& Printer();
+  // win.ini changed: a printer other than the one made is made anew.
+  void WinIniChanged(const char* section);
+
+ private:
+  // Shared with a print run, which keeps the printer it began with.
+  std::shared_ptr<TPrinter> printer_;
 };
 
 // The page commands of the preview window.
 enum : UINT { CM_PREVIEWNEXT = 24500, CM_PREVIEWPREVIOUS = 24501, CM_PREVIEWCLOSE = 24505 };
 
-// The printer of the session: win.ini [windows] device = "name,driver,output";
-// every printer writes PDF, the output is its file.
-struct TPrinterChoice {
-  std::string name, driver, output;
+// The list's lines as printed pages.
+class TC_ZorbPrintout : public TPrintout {
+ public:
+  TC_ZorbPrintout(TC_ZorbListBox& list, const char* title) : TPrintout(title), list_(list.HWindow) {}
+  // No more pages once the list's window is gone (its box closed it meanwhile).
+  bool HasPage(int page) override;
+  void PrintPage(int page, RECT& rect) override;
+
+ private:
+  TC_ZorbListBox* List() const;
+  HWND list_;
 };
-TPrinterChoice SessionPrinter();
-// Prints every page of the list; false when the printer refused.
-bool PrintList(TC_ZorbListBox& list, const char* title);
+
+// The about dialog: the program's name, version, copyright and description.
+class TC_ZorbhostAbout : public TDialog {
+ public:
+  explicit TC_ZorbhostAbout(TWindow* parent, TModule* module = nullptr);
+
+ protected:
+  void SetupWindow() override;
+};
+// The version texts of the program.
+struct TZorbhostVersion {
+  const char* name;
+  const char* version;
+  const char* copyright;
+  const char* description;
+};
+extern const TZorbhostVersion kZorbhostVersion;
 
 // A window that shows one page of the list as the printer would print it.
 class TC_ZorbPreview : public TWindow {

@@ -1,9 +1,10 @@
-// The trace server's module: menu 200 and the options dialog 300.
+// The trace server's module: menu 200, the options dialog 300 and the about dialog 22000.
 #include "platform/kernel/module.h"
 #include "platform/owl/mdi.h"
 #include "platform/owl/module.h"
 #include "platform/user/dialog.h"
 #include "platform/user/menu.h"
+#include "platform/user/controls/controls.h"
 #include "trace/zorbhost.h"
 
 #include <memory>
@@ -66,7 +67,20 @@ constexpr DLGTEMPLATE kOptionsDialog{.caption = "Options",
                                      .cx = 190, .cy = 96, .fontName = "MS Sans Serif", .pointSize = 8,
                                      .items = kOptionsItems};
 
+constexpr DLGITEMTEMPLATE kAboutItems[] = {
+    LText("", IDC_ABOUTNAME, 10, 8, 180, 10, SS_NOPREFIX),
+    LText("", IDC_ABOUTVERSION, 10, 20, 180, 10, SS_NOPREFIX),
+    LText("", IDC_ABOUTCOPYRIGHT, 10, 32, 180, 10, SS_NOPREFIX),
+    LText("", IDC_ABOUTDESCRIPTION, 10, 48, 180, 20, SS_NOPREFIX),
+    DefPushButton("OK", IDOK, 75, 74, 50, 14, WS_TABSTOP),
+};
+constexpr DLGTEMPLATE kAboutDialog{.caption = "About Zorbhost",
+                                   .style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_CENTER,
+                                   .cx = 200, .cy = 96, .fontName = "MS Sans Serif", .pointSize = 8,
+                                   .items = kAboutItems};
+
 const TResource kResources[] = {
+    DialogResource(MAKEINTRESOURCE(IDD_ZORBHOSTABOUT), kAboutDialog),
     MenuResource(MAKEINTRESOURCE(200), kBar),
     DialogResource(MAKEINTRESOURCE(300), kOptionsDialog),
 };

@@ -105,6 +105,14 @@ HWND KeyTarget(HWND hwnd) {
   return hwnd;
 }
 
+// The mouse reaches a window only while it and every window it sits in are
+// enabled: a frame disabled by a modal dialog takes no clicks on its menu bar.
+bool TakesMouse(HWND hwnd) {
+  for (HWND h = hwnd; h; h = (GetWindowLong(h, GWL_STYLE) & WS_CHILD) ? GetParent(h) : 0)
+    if (!IsWindowEnabled(h)) return false;
+  return true;
+}
+
 // Turns Qt's input on any of our widgets into messages; Qt itself acts on none of it.
 bool TranslateInput(QWidget* widget, QEvent* event) {
   HWND hwnd = WindowOfWidget(widget);
@@ -118,7 +126,7 @@ bool TranslateInput(QWidget* widget, QEvent* event) {
       NoteModifiers(e->modifiers());
       POINT p;
       HWND target = MouseTarget(widget, e->position().toPoint(), &p);
-      if (!IsWindowEnabled(target)) return true;
+      if (!TakesMouse(target)) return true;
       bool left = e->button() == Qt::LeftButton;
       UINT msg = WM_MOUSEMOVE;
       if (event->type() == QEvent::MouseButtonPress) {

@@ -6,6 +6,7 @@
 #include "platform/user/user.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -49,6 +50,46 @@ void TMDIClient::ActivateChild(TMDIChild* child) {
     InvalidateRect(child->HWindow, nullptr, TRUE);
   }
   if (old && old != child && old->HWindow) InvalidateRect(old->HWindow, nullptr, TRUE);
+  UpdateWindowMenu();
+}
+
+// The children the window menu lists: those up and not on their way out.
+std::vector<TMDIChild*> TMDIClient::ListedChildren() const {
+  std::vector<TMDIChild*> kids = MDIChildren();
+  kids.erase(std::remove_if(kids.begin(), kids.end(), [](TMDIChild* c) { return c->leaving_; }), kids.end());
+  return kids;
+}
+
+void TMDIClient::SetWindowMenu(HMENU popup) {
+  DropListed();
+  windowMenu_ = popup;
+  UpdateWindowMenu();
+}
+
+// Takes our items off the end of the window menu.
+void TMDIClient::DropListed() {
+  if (windowMenu_ && IsMenu(windowMenu_))
+    for (; listed_ > 0; --listed_) DeleteMenu(windowMenu_, GetMenuItemCount(windowMenu_) - 1, MF_BYPOSITION);
+  listed_ = 0;
+}
+
+void TMDIClient::UpdateWindowMenu() {
+  DropListed();
+  if (!windowMenu_ || !IsMenu(windowMenu_)) return;
+  std::vector<TMDIChild*> kids = ListedChildren();
+  if (kids.empty()) return;
+  AppendMenu(windowMenu_, MF_SEPARATOR, 0, nullptr);
+  listed_ = 1;
+  TMDIChild* active = GetActiveMDIChild();
+  for (int i = 0; i < static_cast<int>(kids.size()) && i < kListedChildren; ++i) {
+    TMDIChild* c = kids[static_cast<std::size_t>(i)];
+    // An ampersand of the title is shown, not taken for a mnemonic.
+    std::string title;
+    for (char ch : c->Title) title += ch == '&' ? std::string("&&") : std::string(1, ch);
+    std::string text = "&" + std::to_string(i + 1) + " " + title;
+    AppendMenu(windowMenu_, MF_STRING | (c == active ? MF_CHECKED : MF_UNCHECKED), IDW_FIRSTMDICHILD + i, text.c_str());
+    ++listed_;
+  }
 }
 
 void TMDIClient::CascadeChildren() {
@@ -98,12 +139,14 @@ bool TMDIClient::CloseChildren() {
 }
 
 void TMDIClient::ChildGone(TMDIChild* child) {
+  child->leaving_ = true;
   if (active_ == child) {
     active_ = nullptr;
     std::vector<TMDIChild*> rest = MDIChildren();
     rest.erase(std::remove(rest.begin(), rest.end(), child), rest.end());
     if (!rest.empty()) ActivateChild(rest.back());
   }
+  UpdateWindowMenu();
   if (HWindow) ::PostMessage(HWindow, kReapChildren, 0, 0);
 }
 
@@ -125,6 +168,16 @@ bool TMDIClient::DispatchEvent(TEventInfo& e) {
       case CM_ARRANGEICONS: ArrangeIcons(); return true;
       case CM_CLOSECHILDREN: CloseChildren(); return true;
       default: break;
+    }
+    int n = static_cast<int>(LOWORD(e.wParam)) - IDW_FIRSTMDICHILD;
+    if (n >= 0 && n < kListedChildren) {
+      std::vector<TMDIChild*> kids = ListedChildren();
+      if (n < static_cast<int>(kids.size())) {
+        TMDIChild* c = kids[static_cast<std::size_t>(n)];
+        if (c->IsMinimized()) c->Minimize(false);
+        ActivateChild(c);
+      }
+      return true;
     }
   }
   if (e.message == WM_SIZE)
@@ -225,7 +278,12 @@ bool TMDIChild::DispatchEvent(TEventInfo& e) {
       // A double click on the caption maximises or restores.
       if (HIWORD(e.lParam) < kCaptionHeight) Maximize(!maximized_);
       break;
-    case WM_SETTEXT: InvalidateRect(HWindow, nullptr, TRUE); break;
+    case WM_SETTEXT: {
+      InvalidateRect(HWindow, nullptr, TRUE);
+      bool taken = TWindow::DispatchEvent(e);
+      mdiClient_->UpdateWindowMenu();  // the list shows the new title
+      return taken;
+    }
     default: break;
   }
   return TWindow::DispatchEvent(e);
@@ -241,6 +299,10 @@ void TMDIFrame::SetupWindow() {
   HINSTANCE instance = Module ? Module->GetInstance() : 0;
   if (HMENU m = LoadMenu(instance, menu_)) {
     SetMenu(HWindow, m);
+    // The pop-up with the window commands lists the open children.
+    for (int i = 0; i < GetMenuItemCount(m); ++i)
+      if (HMENU sub = GetSubMenu(m, i); sub && GetMenuState(sub, CM_CASCADECHILDREN, MF_BYCOMMAND) != static_cast<UINT>(-1))
+        mdiClient_->SetWindowMenu(sub);
     DrawMenuBar(HWindow);
   }
   PlaceClient();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/owl/window.h"
+#include "platform/user/menu.h"
 
 #include <vector>
 
@@ -10,6 +11,8 @@
 #define CM_TILECHILDREN 24362
 #define CM_ARRANGEICONS 24364
 #define CM_CLOSECHILDREN 24365
+// The commands of the window menu's list of open children: the first child, the second ...
+#define IDW_FIRSTMDICHILD 0xFF00
 
 class TMDIChild;
 
@@ -41,13 +44,25 @@ class TMDIClient : public TWindow {
   // A command for the active child or the client: true when taken.
   bool RouteCommand(TEventInfo& event);
 
+  // The pop-up that lists the open children below its own items (0: none).
+  // Each is "&n title", n from 1, the active one checked; choosing one
+  // activates it. At most kListedChildren are listed.
+  void SetWindowMenu(HMENU popup);
+  HMENU GetWindowMenu() const { return windowMenu_; }
+  static constexpr int kListedChildren = 9;
+
  protected:
   bool DispatchEvent(TEventInfo& event) override;
 
  private:
   friend class TMDIChild;
   void ChildGone(TMDIChild* child);
+  void UpdateWindowMenu();
+  void DropListed();
+  std::vector<TMDIChild*> ListedChildren() const;
   TMDIChild* active_ = nullptr;
+  HMENU windowMenu_ = 0;
+  int listed_ = 0;  // items of ours at the end of the window menu, its separator included
 };
 
 class TMDIChild : public TWindow {
@@ -80,6 +95,7 @@ class TMDIChild : public TWindow {
   bool maximized_ = false;
   bool minimized_ = false;
   RECT restored_{0, 0, 0, 0};
+  bool leaving_ = false;  // its window is being destroyed
 };
 
 class TMDIFrame : public TFrameWindow {

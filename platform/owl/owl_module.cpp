@@ -3,6 +3,8 @@
 #include "platform/kernel/module.h"
 #include "platform/owl/inputdialog.h"
 #include "platform/owl/module.h"
+#include "platform/owl/printer.h"
+#include "platform/user/controls/controls.h"
 
 namespace {
 
@@ -21,8 +23,43 @@ constexpr DLGTEMPLATE kInputDialog{.caption = "",
                                    .pointSize = 8,
                                    .items = kInputItems};
 
+// Shown while a document goes to the printer; its texts are filled in by the print run.
+constexpr DLGITEMTEMPLATE kPrintingItems[] = {
+    CText("Printing", -1, 8, 8, 144, 10, SS_NOPREFIX),
+    CText("", ID_PRINTTITLE, 8, 20, 144, 10, SS_NOPREFIX),
+    CText("", ID_PRINTDEVICE, 8, 32, 144, 10, SS_NOPREFIX),
+    CText("", ID_PRINTPORT, 8, 44, 144, 10, SS_NOPREFIX),
+    CText("", ID_PRINTPAGE, 8, 56, 144, 10, SS_NOPREFIX),
+    DefPushButton("Cancel", IDCANCEL, 55, 72, 50, 14, WS_TABSTOP),
+};
+constexpr DLGTEMPLATE kPrintingDialog{.caption = "Printing",
+                                      .style = DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_VISIBLE,
+                                      .cx = 160,
+                                      .cy = 94,
+                                      .fontName = "MS Sans Serif",
+                                      .pointSize = 8,
+                                      .items = kPrintingItems};
+
+constexpr DLGITEMTEMPLATE kPrintSetupItems[] = {
+    LText("&Printer:", -1, 8, 8, 60, 10),
+    ComboBox(ID_SETUPPRINTERS, 8, 20, 184, 80, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP),
+    LText("Output &file:", -1, 8, 40, 60, 10),
+    EditText(ID_SETUPOUTPUT, 8, 52, 184, 12, ES_AUTOHSCROLL | WS_TABSTOP),
+    DefPushButton("OK", IDOK, 88, 74, 50, 14, WS_GROUP | WS_TABSTOP),
+    PushButton("Cancel", IDCANCEL, 142, 74, 50, 14, WS_TABSTOP),
+};
+constexpr DLGTEMPLATE kPrintSetupDialog{.caption = "Print Setup",
+                                        .style = DS_MODALFRAME | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                        .cx = 200,
+                                        .cy = 96,
+                                        .fontName = "MS Sans Serif",
+                                        .pointSize = 8,
+                                        .items = kPrintSetupItems};
+
 const TResource kResources[] = {
     DialogResource("TINPUTDIALOG", kInputDialog),
+    DialogResource(MAKEINTRESOURCE(IDD_PRINTING), kPrintingDialog),
+    DialogResource("PRINTSETUP", kPrintSetupDialog),
 };
 
 const TModuleDeclaration kClassLibrary("OWL", {}, kResources);

@@ -102,6 +102,18 @@ TEST_F(DisplayTest, ADisabledWindowGetsNoMouseInput) {
   EXPECT_TRUE(g_input.empty());
 }
 
+TEST_F(DisplayTest, TheChildrenOfADisabledWindowGetNoMouseInput) {
+  HWND child = CreateWindow("PaintTest", "", WS_CHILD | WS_VISIBLE, 0, 0, 50, 40, hwnd, 0, 0, nullptr);
+  ASSERT_NE(child, 0);
+  desk.RunUntilIdle();
+  EnableWindow(hwnd, FALSE);  // as a modal dialog disables its owner
+  desk.Click(child, 5, 5);
+  EXPECT_TRUE(g_input.empty());
+  EnableWindow(hwnd, TRUE);
+  desk.Click(child, 5, 5);
+  EXPECT_EQ(g_input, (std::vector<std::string>{"down 5,5", "up 5,5"}));
+}
+
 TEST_F(DisplayTest, AnOwnedWindowKeepsItsOwnStateWhileItsOwnerIsDisabled) {
   HWND owned = 0;
   telva::StartTask("Owner's dialog", [&] {

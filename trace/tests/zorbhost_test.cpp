@@ -451,4 +451,119 @@ TEST_F(ZorbhostTest, ThePreviewShowsThePagesOneByOne) {
   EXPECT_FALSE(IsWindow(preview));
 }
 
+TEST_F(ZorbhostTest, TheAboutDialogShowsTheProgramsVersionTexts) {
+  Start();
+  Choose(CM_HELPABOUT);
+  EXPECT_TRUE(desk.Boxes().empty());  // a dialog, not a box
+  HWND about = FindWindow(nullptr, "About Zorbhost");
+  ASSERT_NE(about, 0);
+  EXPECT_EQ(telva::TestDesktop::Text(desk.Control(about, IDC_ABOUTNAME)), "Zorbal Server");
+  EXPECT_EQ(telva::TestDesktop::Text(desk.Control(about, IDC_ABOUTVERSION)), kZorbhostVersion.version);
+  EXPECT_EQ(telva::TestDesktop::Text(desk.Control(about, IDC_ABOUTCOPYRIGHT)), kZorbhostVersion.copyright);
+  desk.Screenshot(about, "zorbhost-about");
+  desk.Press(about, IDOK);
+  desk.RunUntilIdle();
+  EXPECT_FALSE(IsWindow(about));
+  EXPECT_TRUE(IsWindowEnabled(frame));
+}
+
+TEST_F(ZorbhostTest, TheWindowMenuListsTheBoxesAndActivatesTheOneChosen) {
+  Start();
+  std::unique_ptr<TC_Zorbal> a, b;
+  Program([&] { a = std::make_unique<TC_Zorbal>("Program A"); });
+  Program([&] { b = std::make_unique<TC_Zorbal>("Program B"); });
+  HMENU window = client->GetWindowMenu();
+  ASSERT_NE(window, 0);
+  int n = GetMenuItemCount(window);
+  char text[64] = "";
+  GetMenuString(window, n - 2, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "&1 Program A");
+  GetMenuString(window, n - 1, text, sizeof text, MF_BYPOSITION);
+  EXPECT_STREQ(text, "&2 Program B");
+  EXPECT_EQ(client->GetActiveMDIChild(), ChildTitled("Program B"));
+  Choose(IDW_FIRSTMDICHILD);
+  EXPECT_EQ(client->GetActiveMDIChild(), ChildTitled("Program A"));
+  EXPECT_NE(GetMenuState(window, IDW_FIRSTMDICHILD, MF_BYCOMMAND) & MF_CHECKED, 0u);
+  Program([&] { a.reset(); });
+  EXPECT_EQ(GetMenuItemCount(window), n - 1);
+  Program([&] { b.reset(); });
+}
+
+TEST_F(ZorbhostTest, PrinterSetupWritesTheChosenPrinterAndTheServerMakesItsPrinterAnew) {
+  WriteProfileString("devices", "Office", ("pdf," + Path("office.pdf")).c_str());
+  std::ofstream(Path("one.box"), std::ios::binary) << "one\n";
+  Start();
+  client->OpenDump(Path("one.box").c_str());
+  desk.RunUntilIdle();
+  TPrinter* first = client->GetPrinter();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->GetDevice().device, "Telvarion PDF");
+  Choose(CM_FILEPRINTERSETUP);
+  EXPECT_TRUE(desk.Boxes().empty());
+  HWND setup = FindWindow(nullptr, "Print Setup");
+  ASSERT_NE(setup, 0);
+  desk.Screenshot(setup, "zorbhost-print-setup");
+  desk.SelectItem(desk.Control(setup, ID_SETUPPRINTERS), 1);
+  desk.Press(setup, IDOK);
+  desk.RunUntilIdle();
+  EXPECT_FALSE(IsWindow(setup));
+  ASSERT_NE(client->GetPrinter(), nullptr);
+  EXPECT_EQ(client->GetPrinter()->GetDevice(), (TPrinterDevice{"Office", "pdf", Path("office.pdf")}));
+  Choose(CM_FILEPRINT);
+  EXPECT_TRUE(desk.Boxes().empty());
+  EXPECT_TRUE(telva::TestDesktop::FileExists(Path("office.pdf")));
+}
+
+TEST_F(ZorbhostTest, AChangedDeviceInWinIniMakesThePrinterAnewAndAnotherSectionDoesNot) {
+  std::ofstream(Path("one.box"), std::ios::binary) << "one\n";
+  Start();
+  auto tell = [&](const char* section) {
+    Program([&] { SendMessage(HWND_BROADCAST, WM_WININICHANGE, 0, reinterpret_cast<LPARAM>(section)); });
+  };
+  // No printer yet: nothing to make anew.
+  WriteProfileString("windows", "device", ("Other,pdf," + Path("other.pdf")).c_str());
+  tell("windows");
+  EXPECT_EQ(client->GetPrinter(), nullptr);
+  client->OpenDump(Path("one.box").c_str());
+  TPrinter* printer = client->GetPrinter();
+  ASSERT_NE(printer, nullptr);
+  EXPECT_EQ(printer->GetDevice().device, "Other");
+  // The same device, or a change elsewhere, keeps the printer.
+  tell("windows");
+  EXPECT_EQ(client->GetPrinter(), printer);
+  WriteProfileString("windows", "device", ("Third,pdf," + Path("third.pdf")).c_str());
+  tell("intl");
+  EXPECT_EQ(client->GetPrinter(), printer);
+  EXPECT_EQ(client->GetPrinter()->GetDevice().device, "Other");
+  tell("windows");
+  ASSERT_NE(client->GetPrinter(), nullptr);
+  EXPECT_EQ(client->GetPrinter()->GetDevice().device, "Third");
+  // A printer without an output greys printing.
+  WriteProfileString("windows", "device", "Nowhere,pdf,");
+  tell("Windows");
+  EXPECT_NE(GetMenuState(GetMenu(frame), CM_FILEPRINT, MF_BYCOMMAND) & MF_GRAYED, 0u);
+}
+
+TEST_F(ZorbhostTest, APrintoutHasNoMorePagesOnceItsListsWindowIsGone) {
+  std::string text;
+  for (int i = 1; i <= 150; ++i) text += "line " + std::to_string(i) + "\n";
+  std::ofstream(Path("pages.box"), std::ios::binary) << text;
+  Start();
+  TC_ZorbMDIChild* dump = client->OpenDump(Path("pages.box").c_str());
+  TC_ZorbPrintout printout(*dump->List(), "pages.box");
+  HDC dc = CreateCompatibleDC(0);
+  printout.SetPrintParams(dc, SIZE{793, 1123});
+  int pages = dump->List()->PageCount(dc, 1123);
+  EXPECT_TRUE(printout.HasPage(1));
+  EXPECT_TRUE(printout.HasPage(pages));
+  EXPECT_FALSE(printout.HasPage(pages + 1));
+  EXPECT_FALSE(printout.HasPage(0));
+  Choose(CM_CLOSECHILDREN);
+  EXPECT_TRUE(Children().empty());
+  EXPECT_FALSE(printout.HasPage(1));
+  RECT page{0, 0, 793, 1123};
+  printout.PrintPage(1, page);  // draws nothing, touches nothing that went
+  DeleteDC(dc);
+}
+
 }  // namespace
