@@ -376,4 +376,23 @@ TEST_F(SessionTest, QuitEndsTheMessageLoopWithItsCode) {
   EXPECT_EQ(telva::TaskExitCode(t), 7);
 }
 
+TEST_F(SessionTest, APostedEndOfTheSessionEndsAProgramThatIgnoresIt) {
+  struct Case {
+    WPARAM ending;
+    bool alive;
+  };
+  for (Case c : {Case{TRUE, false}, Case{FALSE, true}}) {
+    HWND w = 0;
+    HTASK t = telva::StartTask("Ignorer", [&] {
+      w = MakeWindow("ignores the end");
+      return Loop();
+    });
+    desk.RunUntilIdle();
+    PostMessage(w, WM_ENDSESSION, c.ending, 0);
+    desk.RunUntilIdle();
+    EXPECT_EQ(telva::TaskAlive(t), c.alive) << c.ending;
+    desk.RunUntilIdle();
+  }
+}
+
 }  // namespace

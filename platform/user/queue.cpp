@@ -202,7 +202,11 @@ LRESULT DispatchMessage(const MSG* msg) {
   }
   Window* w = FindWindowObject(msg->hwnd);
   if (!w || !w->proc) return 0;
-  return w->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  LRESULT answer = w->proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  // The end of the session cannot be refused: a program that has had its
+  // WM_ENDSESSION ends too, whether or not it closed itself.
+  if (msg->message == WM_ENDSESSION && msg->wParam) PostQuitMessage(0);
+  return answer;
 }
 
 DWORD GetMessageTime() {
