@@ -95,18 +95,24 @@ void TCBlendoDlg::Save() {
   TBlendoFile file;
   file.mode = 0;
   file.count = auxGetNumDevs();
+  bool unread = false;
   for (UINT i = 0; i < file.count; ++i) {
     AUXCAPS caps;
     DWORD volume = 0;
-    if (auxGetDevCaps(i, &caps, sizeof caps) != MMSYSERR_NOERROR || !(caps.dwSupport & AUXCAPS_VOLUME) ||
-        auxGetVolume(i, &volume) != MMSYSERR_NOERROR) {
+    if (auxGetDevCaps(i, &caps, sizeof caps) != MMSYSERR_NOERROR || !(caps.dwSupport & AUXCAPS_VOLUME)) {
       MessageBeep(static_cast<UINT>(-1));
+      continue;
+    }
+    if (auxGetVolume(i, &volume) != MMSYSERR_NOERROR) {
+      // Without its entry the later volumes would be restored onto the wrong devices.
+      MessageBeep(static_cast<UINT>(-1));
+      unread = true;
       continue;
     }
     file.volumes.push_back(volume);
   }
   // Every write is checked; a failed save leaves the old file as it was.
-  if (!WriteBlendoFile(kFile, file)) Box(IDS_SAVEFAILED, IDS_ERROR, MB_OK | MB_ICONEXCLAMATION);
+  if (unread || !WriteBlendoFile(kFile, file)) Box(IDS_SAVEFAILED, IDS_ERROR, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void TCBlendoDlg::Restore() {

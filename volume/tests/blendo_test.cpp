@@ -224,6 +224,17 @@ TEST_F(BlendoTest, ASaveThatCannotWriteLeavesTheOldFile) {
   EXPECT_EQ(ReadDat(), Bytes({0, 1, 0x99}));
 }
 
+TEST_F(BlendoTest, ASaveThatCannotReadAVolumeLeavesTheOldFile) {
+  Mixer({0x10, 0x20, 0x30});
+  WriteDat(Bytes({0, 3, 0x1, 0x2, 0x3}));
+  WritePrivateProfileString("aux.fake", "RefuseGet1", "1", "system.ini");
+  Start();
+  desk.Click(desk.Control(dialog, IDC_SAVE));
+  Apply();
+  EXPECT_EQ(BoxTexts(), (std::vector<std::string>{"Error while saving mixer settings."}));
+  EXPECT_EQ(ReadDat(), Bytes({0, 3, 0x1, 0x2, 0x3}));
+}
+
 TEST_F(BlendoTest, TheFrameStartsWhereItWasLeft) {
   Mixer({0x10});
   Start();
