@@ -6,6 +6,7 @@
 #include "handset/davudview.h"
 #include "lang/languagemanager.h"
 #include "quickdial/zestra.h"
+#include "ui/basedialog.h"
 #include "platform/kernel/kernel.h"
 #include "trace/zorb.h"
 
@@ -127,13 +128,13 @@ void TCKeptPlacement::ApplyTo(HWND window) const {
   if (!present || !window) return;
   auto s = [](DWORD w) { return static_cast<int>(static_cast<INT16>(w)); };
   WINDOWPLACEMENT wp{};
-  wp.length = sizeof wp;
+  wp.length = static_cast<WORD>(words[0]);
   wp.flags = static_cast<WORD>(words[1]);
   wp.showCmd = static_cast<WORD>(words[2]);
   wp.ptMinPosition = POINT{s(words[3]), s(words[4])};
   wp.ptMaxPosition = POINT{s(words[5]), s(words[6])};
   wp.rcNormalPosition = RECT{s(words[7]), s(words[8]), s(words[9]), s(words[10])};
-  SetWindowPlacement(window, &wp);
+  ApplySavedPlacement(window, wp);
 }
 
 /*

@@ -76,6 +76,22 @@ LRESULT TCBaseDialog::EvPaint(WPARAM wParam, LPARAM lParam) {
 
 LRESULT TCBaseDialog::EvQueryDragIcon(WPARAM, LPARAM) { return icon_; }
 
+bool ApplySavedPlacement(HWND window, WINDOWPLACEMENT wp) {
+  // Nor is one applied that no saved view has (a show command no window
+  // takes, a normal rectangle turned inside out): applied, it would leave the
+  // window where its own record could not bring it back.
+  RECT& normal = wp.rcNormalPosition;
+  if (wp.length != kPlacementBytes || wp.showCmd > SW_RESTORE || normal.right < normal.left || normal.bottom < normal.top) return false;
+  // A view is never larger than the screen, as the system's tracking size
+  // keeps it: a record of a larger one (another screen, or a hostile file
+  // asking for a window of gigabytes) gets the screen's size where it stands.
+  RECT screen;
+  GetWindowRect(GetDesktopWindow(), &screen);
+  normal.right = std::min<LONG>(normal.right, normal.left + (screen.right - screen.left));
+  normal.bottom = std::min<LONG>(normal.bottom, normal.top + (screen.bottom - screen.top));
+  return SetWindowPlacement(window, &wp) != FALSE;
+}
+
 void TCBaseDialog::SaveParams(opstream& os) {
   WINDOWPLACEMENT wp;
   GetWindowPlacement(HWindow, &wp);
@@ -110,20 +126,8 @@ int TCBaseDialog::RestoreParams(ipstream& is) {
   wp.rcNormalPosition.top = Signed(is.readWord());
   wp.rcNormalPosition.right = Signed(is.readWord());
   wp.rcNormalPosition.bottom = Signed(is.readWord());
-  // A record cut short or of another length is not applied: the window stays where it is. Nor is
-  // one no saved view has (a show command no window takes, a normal
-  // rectangle turned inside out): applied, it would leave the window where
-  // its own record could not bring it back.
-  RECT& normal = wp.rcNormalPosition;
-  if (is.bad() || wp.length != kPlacementBytes || wp.showCmd > SW_RESTORE || normal.right < normal.left || normal.bottom < normal.top) return 0;
-  // A view is never larger than the screen, as the system's tracking size
-  // keeps it: a record of a larger one (another screen, or a hostile file
-  // asking for a window of gigabytes) gets the screen's size where it stands.
-  RECT screen;
-  GetWindowRect(GetDesktopWindow(), &screen);
-  normal.right = std::min<LONG>(normal.right, normal.left + (screen.right - screen.left));
-  normal.bottom = std::min<LONG>(normal.bottom, normal.top + (screen.bottom - screen.top));
-  SetWindowPlacement(HWindow, &wp);
+  // A record cut short is not applied: the window stays where it is.
+  if (is.bad() || !ApplySavedPlacement(HWindow, wp)) return 0;
   Show(SW_SHOW);
   if (!icon_) icon_ = LoadIcon();
   return 1;

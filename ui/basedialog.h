@@ -21,6 +21,12 @@ class TC_LanguageManager;
  * command unsigned; minimised and maximised positions and the normal
  * rectangle signed), each a word of the object stream.
  */
+// Applies a placement read from a desktop file to a view's window, unless it
+// is one no saved view has (another length, an unknown show command, a normal
+// rectangle inside out); a normal rectangle larger than the screen is cut to
+// the screen's size. True when it was applied.
+bool ApplySavedPlacement(HWND window, WINDOWPLACEMENT placement);
+
 class TCBaseDialog : public TDialog {
  public:
   // notify hears UM_CHILDDESTROYED; parent is the dialog's parent (null for

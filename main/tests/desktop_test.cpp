@@ -197,6 +197,42 @@ TEST_P(BadDesktopTest, GivesTheDefaultLayoutAndOneMessage) {
 INSTANTIATE_TEST_SUITE_P(Files, BadDesktopTest, ::testing::ValuesIn(kBad),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An open view's saved placement: applied when it is one a view can have, else the view opens where it would.
+TEST_F(DesktopTest, AViewsSavedPlacementIsAppliedOnlyWhenAViewCanHaveIt) {
+  struct Case {
+    const char* name;
+    std::vector<DWORD> words;
+    bool applied;
+  };
+  const Case cases[] = {
+      {"as saved", {22, 0, 1, 0, 0, 0, 0, 300, 100, 700, 500}, true},
+      {"another length", {40, 0, 1, 0, 0, 0, 0, 300, 100, 700, 500}, false},
+      {"unknown show command", {22, 0, 99, 0, 0, 0, 0, 300, 100, 700, 500}, false},
+      {"rectangle inside out", {22, 0, 1, 0, 0, 0, 0, 700, 500, 300, 100}, false},
+  };
+  for (const Case& c : cases) {
+    std::ostringstream out;
+    opstream os(out);
+    os.writeWord(0);  // call log closed
+    os.writeWord(1);  // the phone book open
+    os.writeString("PBOOK");
+    for (DWORD w : c.words) os.writeWord(w);
+    os.writeWord(0);  // calling queue closed
+    os.writeWord(0);  // no panels
+    WriteDesktop(GoodHandsetRecord() + out.str());
+    StartKyo();
+    ASSERT_NE(Controller(), nullptr) << c.name;
+    TWindow* book = Controller()->View(HC_PBOOK);
+    ASSERT_TRUE(book && book->HWindow) << c.name;
+    RECT normal = Placement(book->HWindow).rcNormalPosition;
+    EXPECT_EQ(normal.left == 300 && normal.top == 100 && normal.right == 700 && normal.bottom == 500, c.applied)
+        << c.name;
+    EXPECT_TRUE(IsWindowVisible(book->HWindow)) << c.name;
+    StopKyo();
+    desk.ClearBoxes();
+  }
+}
+
 TEST_F(DesktopTest, AFolderThatCannotTakeTheFileKeepsTheOldDesktop) {
   StartKyo();
   StopKyo();
