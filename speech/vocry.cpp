@@ -20,6 +20,15 @@
 #include <strings.h>
 #include <vector>
 
+/*
+ * The client's ini (RHX.INI for the voice-mail program):
+ *   [ASRUSA] (ASRGER in German)  Context=English, the recognition parameters, MinConfidence, AGC
+ *   [English] (the context's name) one key a word, its value empty or the word's phones:
+ *             yes=
+ *             stop=S T AA P
+ * The words are the context's active words from the start; the client may set others.
+ */
+
 namespace {
 
 // One recogniser for the library.

@@ -78,6 +78,10 @@ TEST_F(VocryTest, StartsTheRecogniserAndTellsTheClientItsWindow) {
   char words[64] = {};
   EXPECT_EQ(Send("ID_ASRGETWORDS", sizeof words, reinterpret_cast<LPARAM>(words)), 1);
   EXPECT_EQ(std::string(words, 15), std::string("yes\0no\0help\0stop", 16).substr(0, 15));
+  // A timer on the window (it starts none itself) asks for the input level.
+  Heard().clear();
+  host.Do([&] { SendMessage(window, WM_TIMER, 1, 0); });
+  EXPECT_EQ(Heard(), (Lines{"ID_ASRLEVEL"}));
 }
 
 TEST_F(VocryTest, ASpokenWordOfTheContextIsRecognisedAndOthersAreNot) {
