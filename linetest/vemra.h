@@ -2,6 +2,7 @@
 #pragma once
 
 #include "line/kabloer.h"
+#include "speech/asrresult.h"
 #include "platform/owl/window.h"
 
 #include <memory>
@@ -23,14 +24,6 @@ enum : UINT {
 };
 }  // namespace vemra
 
-// The speech front-end's result record as ID_ASRNOTIFY carries it: a kind,
-// four bytes the engine keeps, the recognised text and its confidence.
-struct TSAsrResult {
-  UINT16 kind;
-  DWORD reserved;
-  const char* text;
-  const UINT16* confidence;
-};
 
 class TMyLineWindow : public TC_Kabloer {
  public:

@@ -1,6 +1,8 @@
 // The simulated device's entry points: refusals of closed devices and wrong hook states, the record through open and close, settings, fixed answers and speech.
 #include "backend/tests/simtest.h"
 
+#include <sys/stat.h>
+
 #include <functional>
 
 namespace {
@@ -354,8 +356,14 @@ TEST_F(EntryPointTest, TouchTonesOnAnOpenLineAreTakenSilently) {
 
 TEST_F(EntryPointTest, WithoutASpeechFrontEndRecognitionDoesNotStartAndNoHandleIsValid) {
   ASSERT_EQ(host.Open(0), 0x1000);
+  // A program folder without the front-end.
+  const std::string binDir = std::getenv("TELVA_BIN_DIR") ? std::getenv("TELVA_BIN_DIR") : "";
+  const std::string empty = desk.Home() + "/nofrontend";
+  ASSERT_EQ(mkdir(empty.c_str(), 0755), 0);
+  setenv("TELVA_BIN_DIR", empty.c_str(), 1);
   DWORD handle = 1;
   Client([&] { handle = DV_ASRINIT(0x1000, host.notify, 1, "RHX.INI"); });
+  setenv("TELVA_BIN_DIR", binDir.c_str(), 1);
   EXPECT_EQ(handle, 0u);
   EXPECT_EQ(Simtek().speechHandle, 0u);
   for (DWORD h : {DWORD(0), DWORD(0x53540000), DWORD(0x53540001)}) {

@@ -101,3 +101,12 @@ DWORD GlobalSize(HGLOBAL mem) {
   auto it = h.blocks.find(mem);
   return it == h.blocks.end() ? 0 : it->second.size;
 }
+
+HGLOBAL GlobalHandle(const void* address) {
+  Heap& h = TheHeap();
+  std::lock_guard<std::mutex> guard(h.lock);
+  if (!address) return 0;
+  for (auto& [handle, block] : h.blocks)
+    if (block.data.get() == address) return handle;
+  return 0;
+}

@@ -26,6 +26,8 @@ BOOL GlobalUnlock(HGLOBAL mem);
 HGLOBAL GlobalFree(HGLOBAL mem);
 // The block's size, 0 for an unknown handle.
 DWORD GlobalSize(HGLOBAL mem);
+// The handle of the block that starts at address, 0 when none does.
+HGLOBAL GlobalHandle(const void* address);
 
 namespace telva {
 

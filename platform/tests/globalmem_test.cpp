@@ -44,4 +44,17 @@ TEST(GlobalMemTest, AllocationsBeyondTheLimitOrOfNoSizeFail) {
   GlobalFree(c);
 }
 
+TEST(GlobalMemTest, ABlockIsFoundByTheAddressItStartsAt) {
+  HGLOBAL a = GlobalAlloc(GHND, 16);
+  char* p = static_cast<char*>(GlobalLock(a));
+  EXPECT_EQ(GlobalHandle(p), a);
+  EXPECT_EQ(GlobalHandle(p + 1), 0);  // only the start names the block
+  EXPECT_EQ(GlobalHandle(nullptr), 0);
+  int local = 0;
+  EXPECT_EQ(GlobalHandle(&local), 0);
+  GlobalUnlock(a);
+  GlobalFree(a);
+  EXPECT_EQ(GlobalHandle(p), 0);
+}
+
 }  // namespace
