@@ -14,7 +14,7 @@ namespace {
 constexpr MENUITEMTEMPLATE kFile[] = {
     MenuItem("Ch&eck", CM_ZORBCHECK),
     MenuItem("&Open...", CM_FILEOPEN),
-    MenuItem("&Close", CM_FILECLOSE),
+    MenuItem("&Close", CM_FILECLOSE, MF_GRAYED),  // nothing handles it
     MenuSeparator(),
     MenuItem("&Save", CM_FILESAVE, MF_GRAYED),
     MenuItem("Save &As...", CM_FILESAVEAS),
