@@ -47,17 +47,21 @@ int ReadPanels(ipstream& is, std::vector<TCPanelRecord>& records) {
   return is.good() ? 0 : 5;
 }
 
-void WritePanels(opstream& os, const TSZestraList& list) {
-  os.writeWord(static_cast<DWORD>(list.size()));
-  for (const TSZestra& entry : list) {
-    const bool open = entry.panel && entry.panel->HWindow;
-    os.writeWord(open ? 1 : 0);
-    if (!open) continue;
-    const std::string record = PanelRecordOf(*entry.panel);
-    os.writeString(entry.name.c_str());
+void WritePanels(opstream& os, const TSZestraList& list, const std::vector<TCPanelRecord>& kept) {
+  auto write = [&os](const std::string& category, const std::string& record) {
+    os.writeWord(1);
+    os.writeString(category.c_str());
     os.writeWord(static_cast<DWORD>(record.size()));
     os.writeBytes(record.data(), record.size());
+  };
+  os.writeWord(static_cast<DWORD>(list.size() + kept.size()));
+  for (const TSZestra& entry : list) {
+    if (entry.panel && entry.panel->HWindow)
+      write(entry.name, PanelRecordOf(*entry.panel));
+    else
+      os.writeWord(0);
   }
+  for (const TCPanelRecord& panel : kept) write(panel.category, panel.record);
 }
 
 std::vector<TCPanelToOpen> PanelsToOpen(const TSZestraList& list, const std::vector<TCPanelRecord>& records,
@@ -172,7 +176,7 @@ void TCKUI::SaveDesktop() {
     os.writeWord(record.present ? 1 : 0);
     if (record.present) record.Write(os);
   }
-  desktopfile::WritePanels(os, panels_);
+  desktopfile::WritePanels(os, panels_, unreadPanelRecords_);
   os.close();
   if (os.bad() || std::rename(temp.c_str(), kDesktopFile) != 0) {
     std::remove(temp.c_str());
@@ -237,6 +241,11 @@ int TCKUI::RestoreDesktop() {
 // category, placement and edit mode. A record that cannot be applied leaves
 // the panel open where the panel rule puts it, and answers 5.
 int TCKUI::RestorePanels(const std::vector<TCPanelRecord>& records) {
+  if (!panelListRead_) {
+    // Without fun.db no category is known: the panels wait for a start that can read it.
+    unreadPanelRecords_ = records;
+    return 0;
+  }
   int answer = 0;
   std::vector<std::string> dropped;
   for (const desktopfile::TCPanelToOpen& open : desktopfile::PanelsToOpen(panels_, records, &dropped)) {

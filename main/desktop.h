@@ -36,7 +36,9 @@ constexpr std::size_t kMaxPanelRecordBytes = 1024;
 // a record too long, the file ends): the records read whole before the break
 // are in records.
 int ReadPanels(ipstream& is, std::vector<TCPanelRecord>& records);
-void WritePanels(opstream& os, const TSZestraList& list);
+// The list's open panels, then the kept records (panels of a start that could
+// not read fun.db), written back as they were read.
+void WritePanels(opstream& os, const TSZestraList& list, const std::vector<TCPanelRecord>& kept = {});
 
 // The records that open a panel, in file order: one for each category the list
 // holds, each with the index of its list entry. Records of a category the list

@@ -213,6 +213,7 @@ void TCKUI::SetupWindow() {
   if (funDb_->Open("", "fun.db") == 0) {
     ErrorStep(IDS_NODATABASE);
   } else {
+    panelListRead_ = true;
     std::string key;
     for (int more = funDb_->GetFirstKey(key); more == 1; more = funDb_->GetNextKey(key)) {
       // The list stays sorted by name, as the category dialog expects; a

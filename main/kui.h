@@ -3,6 +3,7 @@
 
 #include "calllog/logfilerow.h"
 #include "line/kabloer.h"
+#include "main/desktop.h"
 #include "numbers/phonenumber.h"
 #include "platform/owl/objstrm.h"
 #include "quickdial/zestralist.h"
@@ -25,7 +26,6 @@ class TCWaveIntBase;
 class TCPBookDb;
 class TCTlOrbelModule;
 class TCUserProfile;
-struct TCPanelRecord;
 
 // The desktop record of a view the program cannot open yet: read from the
 // desktop file and written back unchanged, so that nothing of it is lost.
@@ -272,6 +272,9 @@ class TCKUI : public TC_Kabloer {
   std::unique_ptr<TCTlOrbelModule> bridge_;
   std::vector<TSZestra> panels_;
   bool panelsMade_ = false;
+  bool panelListRead_ = false;  // fun.db was read at set-up
+  // The desktop's panel records while fun.db cannot be read, written back unchanged.
+  std::vector<TCPanelRecord> unreadPanelRecords_;
 
   // The views' records, kept until their views are part of the program.
   TCKeptPlacement logRecord_;

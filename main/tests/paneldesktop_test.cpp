@@ -7,6 +7,7 @@
 #include "quickdial/zestra.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <optional>
@@ -270,6 +271,34 @@ TEST_F(PanelDesktopTest, ACategoryDeletedAndTheManagerCancelledLeavesTheNextStar
 
 // A restored panel is the controller's like any other: a click on a button
 // with a number starts a dial job for it.
+TEST_F(PanelDesktopTest, PanelsOfAStartThatCannotReadFunDbComeBackAtTheNextStartThatCan) {
+  StartKyo();
+  OpenPanels({"Familie", "Work"});
+  MoveTo(Panel("Familie"), 610, 120);
+  MoveTo(Panel("Work"), 610, 420);
+  const RECT familie = Placed(Panel("Familie")->HWindow);
+  const RECT work = Placed(Panel("Work")->HWindow);
+  StopKyo();
+  // fun.db cannot be opened for one start: a folder stands in its place.
+  const std::string fun = desk.ReadFile(SuiteFile("fun.db"));
+  std::filesystem::rename(SuiteFile("fun.db"), SuiteFile("fun.db.away"));
+  std::filesystem::create_directory(SuiteFile("fun.db"));
+  StartKyo();
+  ASSERT_NE(Controller(), nullptr);
+  EXPECT_EQ(List(), "");
+  StopKyo();
+  std::filesystem::remove(SuiteFile("fun.db"));
+  std::filesystem::rename(SuiteFile("fun.db.away"), SuiteFile("fun.db"));
+  desk.ClearBoxes();
+  StartKyo();
+  EXPECT_EQ(BoxTexts(), Lines{});
+  EXPECT_EQ(List(), "Familie*,Shops,Work*");
+  ASSERT_NE(Panel("Familie"), nullptr);
+  ASSERT_NE(Panel("Work"), nullptr);
+  EXPECT_EQ(Placed(Panel("Familie")->HWindow), familie);
+  EXPECT_EQ(Placed(Panel("Work")->HWindow), work);
+}
+
 TEST_F(PanelDesktopTest, AClickOnARestoredPanelDialsItsButtonAsADialJob) {
   Put("telva.dsk", DesktopWith({{"Familie", PanelRecord({600, 100, 800, 300})}}));
   StartKyo();
