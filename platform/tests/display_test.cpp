@@ -239,7 +239,8 @@ TEST_F(DisplayTest, HostileSizesAtCreationAndMoveStayOnAScreen) {
   } cases[] = {
       {"the widest size", -32768, -32768, 65535, 65535, {-32768, -32768, -24576, -24576}},
       {"a negative size", 50, 60, -300, -200, {50, 60, 50, 60}},
-      {"the largest numbers", 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, {32767, 32767, 40959, 40959}},
+      {"the largest numbers", 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, {24575, 24575, 32767, 32767}},
+      {"near the last position", 32382, 32382, 500, 600, {32267, 32167, 32767, 32767}},
       {"the smallest numbers", -0x7FFFFFFF - 1, 0, 10, 10, {-32768, 0, -32758, 10}},
   };
   for (const Case& c : cases) {

@@ -525,10 +525,11 @@ HANDLE RemoveProp(HWND hwnd, LPCSTR name) {
 namespace telva {
 
 RECT SaneWindowRect(long long x, long long y, long long width, long long height) {
-  x = std::clamp<long long>(x, kMinWindowPosition, kMaxWindowPosition);
-  y = std::clamp<long long>(y, kMinWindowPosition, kMaxWindowPosition);
   width = std::clamp<long long>(width, 0, kMaxWindowExtent);
   height = std::clamp<long long>(height, 0, kMaxWindowExtent);
+  // Every edge fits a signed 16-bit number, as a saved placement stores it.
+  x = std::clamp<long long>(x, kMinWindowPosition, kMaxWindowPosition - width);
+  y = std::clamp<long long>(y, kMinWindowPosition, kMaxWindowPosition - height);
   return RECT{static_cast<int>(x), static_cast<int>(y), static_cast<int>(x + width), static_cast<int>(y + height)};
 }
 

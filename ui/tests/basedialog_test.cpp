@@ -192,6 +192,24 @@ TEST_F(BaseDialogTest, ThePlacementRecordRoundTripsByteForByte) {
   }
 }
 
+// A view moved to the last positions a placement can hold saves a record that still applies.
+TEST_F(BaseDialogTest, AViewAtTheFarEdgeOfTheCoordinatesSavesARecordThatApplies) {
+  TCTestView* a = View();
+  panel->InTask([&] { MoveWindow(a->HWindow, 32382, 32382, 500, 600, TRUE); });
+  std::string saved = Record(a);
+  TCTestView* b = View();
+  std::istringstream in(saved);
+  ipstream is(in);
+  int restored = 0;
+  panel->InTask([&] { restored = b->RestoreParams(is); });
+  desk.RunUntilIdle();
+  EXPECT_EQ(restored, 1);
+  RECT r;
+  GetWindowRect(b->HWindow, &r);
+  EXPECT_EQ(r.right, 32767);
+  EXPECT_EQ(r.bottom, 32767);
+}
+
 TEST_F(BaseDialogTest, ARecordOfAnotherViewLeavesTheWindowWhereItIs) {
   TCTestView* other = View("LOGFILE");
   std::string record = Record(other);
