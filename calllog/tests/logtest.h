@@ -8,6 +8,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/profile.h"
 #include "platform/kernel/session.h"
+#include "platform/owl/module.h"
 #include "platform/owl/window.h"
 #include "platform/testdesktop/testdesktop.h"
 #include "platform/user/user.h"
@@ -89,10 +90,7 @@ class LogWindowTest : public ::testing::Test {
       kui->Create();
       MSG msg;
       while (GetMessage(&msg, 0, 0, 0)) {
-        bool taken = false;
-        for (HWND h = msg.hwnd; h && !taken; h = GetParent(h))
-          if (TWindow* w = GetWindowPtr(h)) taken = w->PreProcessMsg(msg);
-        if (taken) continue;
+        if (PreProcessedByWindows(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
       }

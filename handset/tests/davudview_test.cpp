@@ -9,6 +9,7 @@
 #include "platform/kernel/session.h"
 #include "platform/owl/edit.h"
 #include "platform/owl/objstrm.h"
+#include "platform/owl/module.h"
 #include "platform/owl/window.h"
 #include "platform/testdesktop/testdesktop.h"
 #include "platform/user/dialog.h"
@@ -102,10 +103,7 @@ class DavudViewTest : public ::testing::Test {
       MSG msg;
       while (GetMessage(&msg, 0, 0, 0)) {
         // The application's loop: windows see their messages first (accelerators, dialog keys).
-        bool taken = false;
-        for (HWND h = msg.hwnd; h && !taken; h = GetParent(h))
-          if (TWindow* w = GetWindowPtr(h)) taken = w->PreProcessMsg(msg);
-        if (taken) continue;
+        if (PreProcessedByWindows(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessage(&msg);
       }

@@ -72,13 +72,13 @@ int TApplication::Run() {
   return TermInstance(status);
 }
 
-// The window the message is for, then each window around it (parents and
-// owners), may take it first: accelerators, dialog keys.
-bool TApplication::ProcessAppMsg(MSG& msg) {
+bool PreProcessedByWindows(MSG& msg) {
   for (HWND h = msg.hwnd; h; h = GetParent(h))
     if (TWindow* w = GetWindowPtr(h); w && w->PreProcessMsg(msg)) return true;
   return false;
 }
+
+bool TApplication::ProcessAppMsg(MSG& msg) { return PreProcessedByWindows(msg); }
 
 int TApplication::MessageLoop() {
   MSG msg;

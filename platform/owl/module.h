@@ -43,6 +43,11 @@ class TModule {
 class TFrameWindow;
 class TWindow;
 
+// The window a message is for, then each window around it (parents and
+// owners), may take it first (accelerators, dialog keys): true when one did.
+// The application's loop asks this before it dispatches a message.
+bool PreProcessedByWindows(MSG& msg);
+
 class TApplication : public TModule {
  public:
   // The application of the running task's program module.
@@ -59,6 +64,7 @@ class TApplication : public TModule {
   virtual int MessageLoop();
   // Takes and dispatches every message waiting now; false when quit came.
   bool PumpWaitingMessages();
+  // PreProcessedByWindows, unless a program needs more.
   virtual bool ProcessAppMsg(MSG& msg);
   virtual bool CanClose();
 

@@ -5,6 +5,7 @@
 #include "platform/kernel/kernel.h"
 #include "platform/kernel/module.h"
 #include "platform/kernel/session.h"
+#include "platform/owl/module.h"
 #include "platform/user/user.h"
 #include "quickdial/funselect.h"
 #include "quickdial/zestra.h"
@@ -99,10 +100,7 @@ void ZestraTest::SetUp() {
     kui = controller.get();
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
-      bool taken = false;
-      for (HWND h = msg.hwnd; h && !taken; h = GetParent(h))
-        if (TWindow* w = GetWindowPtr(h)) taken = w->PreProcessMsg(msg);
-      if (taken) continue;
+      if (PreProcessedByWindows(msg)) continue;
       TranslateMessage(&msg);
       DispatchMessage(&msg);
     }
